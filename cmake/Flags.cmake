@@ -1,0 +1,17 @@
+# Compiler flags shared by every target: warnings, and floating point that does not
+# depend on the compiler's choices.
+add_compile_options(-Wall -Wextra)
+
+# Contraction into fused multiply-adds would change rounding wherever FMA exists.
+add_compile_options(-ffp-contract=off)
+
+# On 32-bit x86 the default x87 unit keeps 80-bit intermediates, which moves pixels at
+# the rim of the sphere; SSE2 rounds every operation to 32 bits as on x86-64.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86|X86|AMD64|x86_64)$")
+    add_compile_options(-msse2 -mfpmath=sse)
+endif()
+
+if(QUORLE_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
