@@ -23,8 +23,9 @@ constexpr Vector3 SPHERE_COLOR(1.0f, 0.9f, 0.5f);
 // 255.9 rather than 256 maps a component of exactly 1 to 255 instead of wrapping to 0.
 constexpr double QUANTISE_SCALE = 255.9;
 
-// Pixels traced together: the row loop works on lanes of this many pixels.
-constexpr int LANES = 8;
+// Pixels traced together by the row loop: four floats fill one SSE2 register; wider lanes run
+// out of registers on baseline x86-64 and are slower.
+constexpr int LANES = 4;
 static_assert(RENDER_WIDTH % LANES == 0);
 
 // Bytes 0-2 of a pixel (red, green, blue) in memory order, in a word as wide as a float lane.
