@@ -1,0 +1,323 @@
+// The program through the headless port: what the dialog shows, Render, the About box and
+// every way of ending the run.
+#include "quorle.h"
+#include "resource.h"
+
+#include "core/render.h"
+#include "ui/headless/headless_port.h"
+#include "ui/icon.h"
+#include "ui/window.h"
+#include "ui/window_styles.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Calls to ShutdownRender from the program are routed here by the linker (--wrap), so the
+// test can count them without the core knowing.
+extern "C" void __real__Z14ShutdownRenderv();
+namespace
+{
+int g_shutdowns = 0;
+}
+extern "C" void __wrap__Z14ShutdownRenderv()
+{
+    ++g_shutdowns;
+    __real__Z14ShutdownRenderv();
+}
+
+namespace
+{
+const char* const ABOUT_CAPTION = "quorleのﾊﾞｰｼﾞｮﾝ情報";
+
+CHeadlessPort& Port() { return CHeadlessPort::Instance(); }
+CHeadlessWindow* Main() { return Port().FindWindow("quorle"); }
+
+SCREEN_COLOR BufferColor(int column, int row)
+{
+    const unsigned char* p = GetFrameBuffer() + (row * RENDER_WIDTH + column) * 4;
+    return MakeScreenColor(p[0], p[1], p[2]);
+}
+
+constexpr SCREEN_COLOR SPHERE = MakeScreenColor(255, 230, 127);
+constexpr SCREEN_COLOR BACKGROUND = MakeScreenColor(63, 102, 127);
+
+class AppTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Port().Reset();
+        g_shutdowns = 0;
+    }
+
+    int Run(std::vector<std::function<void()>> steps)
+    {
+        for (auto& step : steps)
+            Port().Post(std::move(step));
+        char name[] = "quorle";
+        char* argv[] = {name, nullptr};
+        const int status = RunApplication(1, argv);
+        EXPECT_FALSE(Port().RanOutOfSteps()) << "the dialog outlived its script";
+        EXPECT_TRUE(Port().Windows().empty());
+        return status;
+    }
+
+    // Resizes the client area, lets the paint happen, then checks the square.
+    static std::function<void()> Resize(int width, int height)
+    {
+        return [=] { Main()->UserResize(width, height); };
+    }
+};
+
+std::function<void()> Escape()
+{
+    return [] { Main()->UserKey(KEY_ESCAPE); };
+}
+
+TEST_F(AppTest, FirstPictureIsTheGradientAtItsFullSize)
+{
+    Run({[]
+         {
+             CHeadlessWindow* main = Main();
+             ASSERT_NE(main, nullptr);
+             const CSurface& screen = main->Screen();
+             // 571 × 444: N = min(444 − 20, 571 − 130) = 424.
+             ASSERT_EQ(screen.Width(), 571);
+             ASSERT_EQ(screen.Height(), 444);
+             EXPECT_EQ(screen.At(120, 10), MakeScreenColor(255, 0, 0));
+             EXPECT_EQ(screen.At(120 + 423, 10), MakeScreenColor(255, 255, 0));
+             EXPECT_EQ(screen.At(120, 10 + 423), MakeScreenColor(255, 0, 255));
+             EXPECT_EQ(screen.At(120 + 423, 10 + 423), MakeScreenColor(255, 255, 255));
+             EXPECT_EQ(screen.At(120 + 424, 10), FACE_COLOR);
+             EXPECT_EQ(screen.At(119, 10), FACE_COLOR);
+         },
+         Escape()});
+}
+
+TEST_F(AppTest, ClientOf400By300ShowsA270SquareFrom120To389)
+{
+    Run({Resize(400, 300),
+         []
+         {
+             const CSurface& screen = Main()->Screen();
+             for (int y = 0; y < 300; ++y)
+             {
+                 for (int x = 110; x < 400; ++x)
+                 {
+                     const bool inside = x >= 120 && x <= 389 && y >= 10 && y <= 279;
+                     if (inside)
+                     {
+                         // Nearest neighbour by integer scaling of the 512 × 512 buffer.
+                         const SCREEN_COLOR expected =
+                             BufferColor((x - 120) * 512 / 270, (y - 10) * 512 / 270);
+                         ASSERT_EQ(screen.At(x, y), expected) << x << "," << y;
+                     }
+                     else
+                     {
+                         ASSERT_EQ(screen.At(x, y), FACE_COLOR) << x << "," << y;
+                     }
+                 }
+             }
+         },
+         Escape()});
+}
+
+TEST_F(AppTest, TooSmallClientDrawsNoImage)
+{
+    struct CASE
+    {
+        int width, height;
+    } cases[] = {{130, 300}, {400, 20}, {131, 21}, {1, 1}, {0, 0}};
+    for (const CASE& c : cases)
+    {
+        Port().Reset();
+        const bool n_is_zero = c.width <= 130 || c.height <= 20;
+        Run({Resize(c.width, c.height),
+             [&]
+             {
+                 const CSurface& screen = Main()->Screen();
+                 ASSERT_EQ(screen.Width(), c.width);
+                 int image_pixels = 0;
+                 for (int y = 0; y < screen.Height(); ++y)
+                     for (int x = 0; x < screen.Width(); ++x)
+                         image_pixels += screen.At(x, y) != FACE_COLOR;
+                 EXPECT_EQ(image_pixels, n_is_zero ? 0 : 1) << c.width << "x" << c.height;
+             },
+             Escape()});
+    }
+}
+
+TEST_F(AppTest, AtN512EveryBufferPixelIsDrawnOnceAndAt1024As2By2Blocks)
+{
+    for (const int n : {512, 1024})
+    {
+        Port().Reset();
+        Run({Resize(n + 130, n + 20), [] { Main()->UserClick(IDC_RENDER); },
+             [n]
+             {
+                 const CSurface& screen = Main()->Screen();
+                 const int scale = n / 512;
+                 for (int i = 0; i < 512; ++i)
+                     for (int j = 0; j < 512; ++j)
+                         for (int d = 0; d < scale * scale; ++d)
+                             ASSERT_EQ(screen.At(120 + j * scale + d % scale,
+                                                 10 + i * scale + d / scale),
+                                       BufferColor(j, i))
+                                 << "N " << n << " pixel " << j << "," << i;
+             },
+             Escape()});
+    }
+}
+
+TEST_F(AppTest, RenderShowsTheSphereAtOnceWithoutAPaintMessage)
+{
+    Run({Resize(642, 532),
+         []
+         {
+             CHeadlessWindow* main = Main();
+             main->ClearPresentLog();
+             main->UserClick(IDC_RENDER);
+             // Checked inside the same step: no paint pass has run since the click.
+             ASSERT_EQ(main->PresentCount(), 1);
+             EXPECT_EQ(main->PresentedRects()[0], (RECTANGLE{120, 10, 632, 522}));
+             EXPECT_EQ(main->Screen().At(120, 10), BACKGROUND);
+             EXPECT_EQ(main->Screen().At(120 + 256, 10 + 256), SPHERE);
+             EXPECT_FALSE(Main()->Screen().At(120, 10) == MakeScreenColor(255, 0, 0));
+         },
+         Escape()});
+}
+
+TEST_F(AppTest, MinimisedWindowShowsTheIconCentred)
+{
+    Run({Resize(101, 80), [] { Main()->UserMinimise(); },
+         []
+         {
+             const CSurface& screen = Main()->Screen();
+             const ICON_IMAGE* icon = Main()->LargeIcon();
+             ASSERT_NE(icon, nullptr);
+             ASSERT_EQ(icon->width, 32);
+             // (101 − 32 + 1) / 2 = 35, (80 − 32 + 1) / 2 = 24.
+             for (int y = 0; y < 80; ++y)
+             {
+                 for (int x = 0; x < 101; ++x)
+                 {
+                     const int ix = x - 35;
+                     const int iy = y - 24;
+                     SCREEN_COLOR expected = FACE_COLOR;
+                     if (ix >= 0 && ix < 32 && iy >= 0 && iy < 32)
+                     {
+                         const std::uint32_t pixel = icon->pixels[iy * 32 + ix];
+                         if ((pixel >> 24) != 0)
+                             expected = pixel & 0x00FFFFFF;
+                     }
+                     ASSERT_EQ(screen.At(x, y), expected) << x << "," << y;
+                 }
+             }
+         },
+         [] { Main()->UserRestore(); },
+         // Restored, it paints the image again.
+         [] { EXPECT_EQ(Main()->Screen().At(120, 10), MakeScreenColor(255, 0, 0)); }, Escape()});
+}
+
+TEST_F(AppTest, WindowIconsAndDragIconAreTheApplicationIcon)
+{
+    Run({[]
+         {
+             const CIcon* icon = GetApp()->LoadIcon(IDR_APPICON);
+             ASSERT_NE(icon, nullptr);
+             EXPECT_EQ(Main()->LargeIcon(), icon->ImageFor(32));
+             EXPECT_EQ(Main()->SmallIcon(), icon->ImageFor(16));
+             EXPECT_EQ(Main()->SmallIcon()->width, 16);
+             CWindow* dialog = GetApp()->m_pMainWindow;
+             ASSERT_NE(dialog, nullptr);
+             EXPECT_EQ(dialog->SendMessage(WM_QUERYDRAGICON), reinterpret_cast<MSG_RESULT>(icon));
+         },
+         Escape()});
+}
+
+TEST_F(AppTest, AboutBoxOpensFromTheSystemMenuAndClosesWithEnter)
+{
+    Run({[]
+         {
+             const std::vector<PORT_MENU_ITEM>& menu = Main()->SystemMenu();
+             ASSERT_GE(menu.size(), 2u);
+             EXPECT_TRUE(menu[menu.size() - 2].separator);
+             EXPECT_EQ(menu.back().id, IDM_ABOUTBOX);
+             EXPECT_EQ(menu.back().text, "quorle のﾊﾞｰｼﾞｮﾝ情報(&A)...");
+             Port().AnswerNextMenu(IDM_ABOUTBOX);
+             Main()->UserKey(KEY_F10, true);
+         },
+         []
+         {
+             CHeadlessWindow* about = Port().FindWindow(ABOUT_CAPTION);
+             ASSERT_NE(about, nullptr);
+             EXPECT_EQ(Port().TopWindow(), about);
+             EXPECT_FALSE(Main()->Enabled());
+             EXPECT_FALSE(about->Desc().resizable);
+             about->UserKey(KEY_ENTER);
+         },
+         []
+         {
+             EXPECT_EQ(Port().FindWindow(ABOUT_CAPTION), nullptr);
+             EXPECT_TRUE(Main()->Enabled());
+             // The system's bits below 0x10 do not hide the About command.
+             Main()->UserSysCommand(IDM_ABOUTBOX | 0x7);
+         },
+         [] { Port().FindWindow(ABOUT_CAPTION)->UserKey(KEY_ESCAPE); },
+         [] { EXPECT_EQ(Port().FindWindow(ABOUT_CAPTION), nullptr); }, Escape()});
+    EXPECT_EQ(g_shutdowns, 1);
+}
+
+struct END_CASE
+{
+    const char* what;
+    std::function<void()> step;
+};
+
+TEST_F(AppTest, EveryWayOfClosingEndsTheProgramAlike)
+{
+    const END_CASE cases[] = {
+        {"OK", [] { Main()->UserClick(IDOK); }},
+        {"Cancel", [] { Main()->UserClick(IDCANCEL); }},
+        {"close box", [] { Main()->UserClose(); }},
+        {"Enter", [] { Main()->UserKey(KEY_ENTER); }},
+        {"Escape", [] { Main()->UserKey(KEY_ESCAPE); }},
+        {"system menu Close",
+         []
+         {
+             Port().AnswerNextMenu(SC_CLOSE);
+             Main()->UserContextClick(300, 200);
+         }},
+    };
+    for (const END_CASE& c : cases)
+    {
+        Port().Reset();
+        g_shutdowns = 0;
+        EXPECT_EQ(Run({c.step}), 0) << c.what;
+        EXPECT_EQ(g_shutdowns, 1) << c.what;
+    }
+}
+
+TEST_F(AppTest, RenderingTwiceGivesTheSamePicture)
+{
+    std::vector<SCREEN_COLOR> first;
+    Run({Resize(642, 532), [] { Main()->UserClick(IDC_RENDER); },
+         [&]
+         {
+             const CSurface& s = Main()->Screen();
+             first.assign(s.Pixels(), s.Pixels() + s.Width() * s.Height());
+             Main()->UserKey(KEY_TAB);
+             Main()->UserKey(KEY_TAB);
+             Main()->UserKey(KEY_SPACE);
+         },
+         [&]
+         {
+             const CSurface& s = Main()->Screen();
+             EXPECT_TRUE(std::equal(first.begin(), first.end(), s.Pixels()));
+         },
+         Escape()});
+}
+} // namespace

@@ -1,0 +1,439 @@
+// Dialogs through the headless port: templates, a Windows dialog's keyboard, the system menu,
+// modal runs and painting into the client surface.
+#include "ui/application.h"
+#include "ui/headless/headless_port.h"
+#include "ui/modal_dialog.h"
+#include "ui/window_styles.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The program's own templates serve as fixtures: 102 is sizable with OK (default),
+// Cancel and a button 1000; 100 is a fixed-size box with an icon, two texts and OK.
+constexpr int SIZABLE_TEMPLATE = 102;
+constexpr int FIXED_TEMPLATE = 100;
+constexpr int EXTRA_BUTTON = 1000;
+
+std::function<void()> g_body;
+
+class CTestApp : public CApplication
+{
+public:
+    bool InitInstance() override
+    {
+        g_body();
+        return false;
+    }
+};
+CTestApp g_app;
+
+// Records what the dialog did; the extra button opens a second dialog when asked to.
+class CProbeDialog : public CModalDialog
+{
+public:
+    explicit CProbeDialog(int template_id = SIZABLE_TEMPLATE) : CModalDialog(template_id) {}
+
+    std::vector<std::string> m_log;
+    bool m_extra_opens_fixed = false;
+
+protected:
+    void OnExtra()
+    {
+        m_log.push_back("extra");
+        if (m_extra_opens_fixed)
+        {
+            CProbeDialog inner(FIXED_TEMPLATE);
+            m_log.push_back("inner " + std::to_string(inner.RunModal()));
+        }
+    }
+    void OnOK() override
+    {
+        m_log.push_back("ok");
+        CModalDialog::OnOK();
+    }
+    void OnCancel() override
+    {
+        m_log.push_back("cancel");
+        CModalDialog::OnCancel();
+    }
+
+    MESSAGE_MAP_DECLARE()
+};
+
+MESSAGE_MAP_BEGIN(CProbeDialog, CModalDialog)
+ON_BUTTON_CLICKED(EXTRA_BUTTON, &CProbeDialog::OnExtra)
+MESSAGE_MAP_END()
+
+CHeadlessPort& Port() { return CHeadlessPort::Instance(); }
+CHeadlessWindow* Top() { return Port().TopWindow(); }
+
+class DialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Port().Reset(); }
+
+    // Runs `body` as the application's start-up; `steps` play one per wait for events.
+    int Run(std::function<void()> body, std::vector<std::function<void()>> steps)
+    {
+        for (auto& step : steps)
+            Port().Post(std::move(step));
+        g_body = std::move(body);
+        char name[] = "uitest";
+        char* argv[] = {name, nullptr};
+        const int status = RunApplication(1, argv);
+        EXPECT_FALSE(Port().RanOutOfSteps()) << "the dialog outlived its script";
+        return status;
+    }
+
+    // Runs a probe dialog over the steps; returns its result and what it did.
+    std::pair<int, std::vector<std::string>> RunProbe(std::vector<std::function<void()>> steps,
+                                                      int template_id = SIZABLE_TEMPLATE)
+    {
+        int result = 0;
+        std::vector<std::string> log;
+        Run(
+            [&]
+            {
+                CProbeDialog dialog(template_id);
+                result = dialog.RunModal();
+                log = dialog.m_log;
+            },
+            std::move(steps));
+        return {result, log};
+    }
+};
+
+std::function<void()> Key(PORT_KEY key, bool shift = false, bool alt = false)
+{
+    return [=] { Top()->UserKey(key, shift, alt); };
+}
+
+TEST_F(DialogTest, TemplateBecomesWindowInPixelsOfTheDialogFont)
+{
+    const PORT_WINDOW_DESC* desc = nullptr;
+    RunProbe({[&]
+              {
+                  desc = &Top()->Desc();
+                  EXPECT_EQ(desc->caption, "quorle");
+                  EXPECT_EQ(desc->client_width, 571);
+                  EXPECT_EQ(desc->client_height, 444);
+                  EXPECT_TRUE(desc->resizable);
+                  EXPECT_TRUE(desc->show_in_taskbar);
+                  EXPECT_EQ(desc->font.face, "ＭＳ Ｐゴシック");
+                  EXPECT_EQ(desc->font.point_size, 9);
+                  EXPECT_EQ(desc->font.pixel_size, 12);
+                  ASSERT_EQ(desc->controls.size(), 3u);
+                  EXPECT_EQ(desc->controls[0].id, IDOK);
+                  EXPECT_EQ(desc->controls[0].rect, (RECTANGLE{12, 11, 100, 34}));
+                  EXPECT_EQ(desc->controls[1].text, "ｷｬﾝｾﾙ");
+                  EXPECT_EQ(desc->controls[2].rect, (RECTANGLE{12, 80, 101, 126}));
+                  EXPECT_TRUE(Top()->Shown());
+                  // The first tab stop has the focus; the default button is OK.
+                  EXPECT_EQ(Top()->FocusId(), IDOK);
+                  EXPECT_EQ(Top()->DefaultId(), IDOK);
+              },
+              Key(KEY_ESCAPE)});
+    ASSERT_EQ(Port().FontsMeasured().size(), 1u);
+}
+
+TEST_F(DialogTest, DialogScalesWithTheFont)
+{
+    // A font with base units 8 × 16 (as at a higher resolution).
+    Port().SetFontMetrics({16, 390, 16});
+    RunProbe({[&]
+              {
+                  EXPECT_EQ(Top()->Desc().client_width, 652);
+                  EXPECT_EQ(Top()->Desc().client_height, 546);
+                  EXPECT_EQ(Top()->Desc().font.pixel_size, 16);
+              },
+              Key(KEY_ESCAPE)});
+}
+
+struct KEY_CASE
+{
+    const char* what;
+    std::vector<std::function<void()>> steps;
+    int result;
+    std::vector<std::string> log;
+};
+
+TEST_F(DialogTest, KeyboardActsAsInAWindowsDialog)
+{
+    const std::function<void()> close = Key(KEY_ESCAPE);
+    const KEY_CASE cases[] = {
+        {"Enter presses the focused default", {Key(KEY_ENTER)}, IDOK, {"ok"}},
+        {"Escape is Cancel", {Key(KEY_ESCAPE)}, IDCANCEL, {"cancel"}},
+        {"Tab then Enter presses the next button", {Key(KEY_TAB), Key(KEY_ENTER)}, IDCANCEL,
+         {"cancel"}},
+        {"Space presses the focused button",
+         {Key(KEY_TAB), Key(KEY_TAB), Key(KEY_SPACE), close},
+         IDCANCEL,
+         {"extra", "cancel"}},
+        {"Shift+Tab wraps backwards", {Key(KEY_TAB, true), Key(KEY_ENTER), close}, IDCANCEL,
+         {"extra", "cancel"}},
+        {"Tab wraps forwards",
+         {Key(KEY_TAB), Key(KEY_TAB), Key(KEY_TAB), Key(KEY_ENTER)},
+         IDOK,
+         {"ok"}},
+        {"arrows move within the group", {Key(KEY_DOWN), Key(KEY_DOWN), Key(KEY_SPACE), close},
+         IDCANCEL,
+         {"extra", "cancel"}},
+        {"Up wraps within the group", {Key(KEY_UP), Key(KEY_SPACE), close}, IDCANCEL,
+         {"extra", "cancel"}},
+        {"letters do nothing", {[] { Top()->UserCharacter(U'x'); }, Key(KEY_ENTER)}, IDOK,
+         {"ok"}},
+        {"Alt+F4 closes as Cancel", {Key(KEY_F4, false, true)}, IDCANCEL, {"cancel"}},
+        {"the close box is Cancel", {[] { Top()->UserClose(); }}, IDCANCEL, {"cancel"}},
+        {"a click gives focus, so Enter presses it again",
+         {[] { Top()->UserClick(EXTRA_BUTTON); }, Key(KEY_ENTER), close},
+         IDCANCEL,
+         {"extra", "extra", "cancel"}},
+    };
+    for (const KEY_CASE& c : cases)
+    {
+        Port().Reset();
+        const auto [result, log] = RunProbe(c.steps);
+        EXPECT_EQ(result, c.result) << c.what;
+        EXPECT_EQ(log, c.log) << c.what;
+    }
+}
+
+TEST_F(DialogTest, FocusedButtonShowsAsDefault)
+{
+    RunProbe({Key(KEY_TAB),
+              [&]
+              {
+                  EXPECT_EQ(Top()->FocusId(), IDCANCEL);
+                  EXPECT_EQ(Top()->DefaultId(), IDCANCEL);
+              },
+              Key(KEY_ESCAPE)});
+}
+
+std::vector<std::pair<int, bool>> MenuIdsAndStates(const std::vector<PORT_MENU_ITEM>& items)
+{
+    std::vector<std::pair<int, bool>> out;
+    for (const PORT_MENU_ITEM& item : items)
+        out.emplace_back(item.separator ? -1 : item.id, item.enabled);
+    return out;
+}
+
+TEST_F(DialogTest, SystemMenuFollowsTheWindowStyles)
+{
+    RunProbe({[] { Top()->UserContextClick(200, 100); },
+              [&]
+              {
+                  // Sizable without minimise or maximise boxes.
+                  const std::vector<std::pair<int, bool>> expected = {
+                      {SC_RESTORE, false}, {SC_MOVE, true},     {SC_SIZE, true},
+                      {SC_MINIMIZE, false}, {SC_MAXIMIZE, false}, {-1, true},
+                      {SC_CLOSE, true}};
+                  EXPECT_EQ(MenuIdsAndStates(Port().LastMenu()), expected);
+                  EXPECT_EQ(Port().LastMenuX(), 200);
+                  EXPECT_EQ(Port().LastMenuY(), 100);
+                  EXPECT_EQ(MenuIdsAndStates(Top()->SystemMenu()), expected);
+              },
+              Key(KEY_ESCAPE)});
+    Port().Reset();
+    RunProbe({Key(KEY_SPACE, false, true),
+              [&]
+              {
+                  const std::vector<std::pair<int, bool>> expected = {
+                      {SC_MOVE, true}, {-1, true}, {SC_CLOSE, true}};
+                  EXPECT_EQ(MenuIdsAndStates(Port().LastMenu()), expected);
+              },
+              Key(KEY_ESCAPE)},
+             FIXED_TEMPLATE);
+}
+
+TEST_F(DialogTest, SystemMenuOpensFromEveryKeyAndRightClick)
+{
+    const auto [result, log] =
+        RunProbe({Key(KEY_SPACE, false, true), Key(KEY_F10, true), Key(KEY_MENU),
+                  [] { Top()->UserContextClick(1, 1); },
+                  [] { EXPECT_EQ(Port().MenusShown(), 4); },
+                  [] { Port().AnswerNextMenu(SC_CLOSE); }, Key(KEY_MENU)});
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(log, std::vector<std::string>{"cancel"});
+}
+
+TEST_F(DialogTest, SystemCommandsAreComparedWithoutTheirLowBits)
+{
+    // The low four bits of a system command are the system's own.
+    const auto [result, log] = RunProbe({[] { Top()->UserSysCommand(SC_MOVE | 2); },
+                                        [] { EXPECT_EQ(Port().Windows().size(), 1u); },
+                                        [] { Top()->UserSysCommand(SC_CLOSE | 3); }});
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(log, std::vector<std::string>{"cancel"});
+}
+
+TEST_F(DialogTest, OwnerTakesNoInputDuringAModalRun)
+{
+    int result = 0;
+    std::vector<std::string> log;
+    CHeadlessWindow* owner = nullptr;
+    Run(
+        [&]
+        {
+            CProbeDialog dialog;
+            dialog.m_extra_opens_fixed = true;
+            g_app.m_pMainWindow = &dialog;
+            result = dialog.RunModal();
+            log = dialog.m_log;
+        },
+        {[&]
+         {
+             owner = Top();
+             owner->UserClick(EXTRA_BUTTON);
+         },
+         [&]
+         {
+             ASSERT_EQ(Port().Windows().size(), 2u);
+             EXPECT_FALSE(owner->Enabled());
+             EXPECT_EQ(Top()->Desc().owner, static_cast<CPortWindow*>(owner));
+             // Ignored: the owner is disabled.
+             owner->UserKey(KEY_ESCAPE);
+             owner->UserClose();
+             EXPECT_EQ(Port().Windows().size(), 2u);
+         },
+         Key(KEY_ENTER),
+         [&]
+         {
+             ASSERT_EQ(Port().Windows().size(), 1u);
+             EXPECT_TRUE(owner->Enabled());
+         },
+         Key(KEY_ESCAPE)});
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(log, (std::vector<std::string>{"extra", "inner 1", "cancel"}));
+}
+
+// A dialog that draws a cross through its client area on every paint.
+class CCrossDialog : public CModalDialog
+{
+public:
+    CCrossDialog() : CModalDialog(SIZABLE_TEMPLATE) {}
+
+    void DrawOutsideAndInside()
+    {
+        CDrawContext* dc = GetDC();
+        RECTANGLE r;
+        GetClientRect(&r);
+        // Off every edge: dropped, not written past the surface.
+        for (int i = -3; i < 0; ++i)
+        {
+            dc->SetPixel(i, 5, 0x0000FF);
+            dc->SetPixel(5, i, 0x0000FF);
+            dc->SetPixel(r.right - i - 1, 5, 0x0000FF);
+            dc->SetPixel(5, r.bottom - i - 1, 0x0000FF);
+        }
+        dc->SetPixel(3, 4, 0x00FF00);
+        dc->SetPixel(7, 9, 0x00FF00);
+        m_screen_before_release = Port().TopWindow()->Screen().At(3, 4);
+        ReleaseDC(dc);
+    }
+
+    SCREEN_COLOR m_screen_before_release = 0;
+    int m_paints = 0;
+
+protected:
+    void OnPaint()
+    {
+        ++m_paints;
+        CPaintContext dc(this);
+        RECTANGLE r;
+        GetClientRect(&r);
+        for (int x = 0; x < r.right; ++x)
+            dc.SetPixel(x, r.bottom / 2, 0xFF0000);
+    }
+
+    MESSAGE_MAP_DECLARE()
+};
+
+MESSAGE_MAP_BEGIN(CCrossDialog, CModalDialog)
+ON_MSG_PAINT()
+MESSAGE_MAP_END()
+
+TEST_F(DialogTest, ResizeRepaintsTheWholeClientAreaAndPresentsIt)
+{
+    Run(
+        [&]
+        {
+            CCrossDialog dialog;
+            dialog.RunModal();
+            EXPECT_EQ(dialog.m_paints, 3);
+        },
+        {[&]
+         {
+             const CSurface& screen = Top()->Screen();
+             EXPECT_EQ(screen.At(0, 222), 0xFF0000u);
+             EXPECT_EQ(screen.At(0, 0), FACE_COLOR);
+             Top()->UserResize(300, 41);
+         },
+         [&]
+         {
+             const CSurface& screen = Top()->Screen();
+             ASSERT_EQ(screen.Width(), 300);
+             ASSERT_EQ(screen.Height(), 41);
+             for (int x = 0; x < 300; x += 37)
+             {
+                 EXPECT_EQ(screen.At(x, 20), 0xFF0000u) << x;
+                 // The old line at 222 is gone with the old size; 21 was never drawn.
+                 EXPECT_EQ(screen.At(x, 21), FACE_COLOR) << x;
+             }
+             Top()->UserResize(1, 1);
+         },
+         [&] { EXPECT_EQ(Top()->Screen().At(0, 0), 0xFF0000u); }, Key(KEY_ESCAPE)});
+}
+
+TEST_F(DialogTest, WindowContextClipsToTheClientAndPresentsOnRelease)
+{
+    Run(
+        [&]
+        {
+            CCrossDialog dialog;
+            Port().Post(
+                [&]
+                {
+                    Top()->ClearPresentLog();
+                    dialog.DrawOutsideAndInside();
+                    // Nothing reaches the screen before the context is released …
+                    EXPECT_EQ(dialog.m_screen_before_release, FACE_COLOR);
+                    // … then one transfer of the box around what was drawn.
+                    ASSERT_EQ(Top()->PresentCount(), 1);
+                    EXPECT_EQ(Top()->PresentedRects()[0], (RECTANGLE{3, 4, 8, 10}));
+                    EXPECT_EQ(Top()->Screen().At(3, 4), 0x00FF00u);
+                    EXPECT_EQ(Top()->Screen().At(7, 9), 0x00FF00u);
+                });
+            Port().Post([] { Top()->UserKey(KEY_ESCAPE); });
+            dialog.RunModal();
+        },
+        {});
+}
+
+TEST_F(DialogTest, FontWarningIsReportedOnceAndTheDialogStillRuns)
+{
+    Port().SetFontWarning("no installed font covers the dialog's Japanese text");
+    ::testing::internal::CaptureStderr();
+    RunProbe({Key(KEY_ESCAPE)});
+    RunProbe({Key(KEY_ESCAPE)});
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "uitest: no installed font covers the dialog's Japanese text\n");
+}
+
+TEST_F(DialogTest, NoDisplayStopsTheStartWithTheMessage)
+{
+    Port().SetOpenError("cannot open display \":99\"");
+    ::testing::internal::CaptureStderr();
+    bool started = false;
+    char name[] = "uitest";
+    char* argv[] = {name, nullptr};
+    g_body = [&] { started = true; };
+    EXPECT_EQ(RunApplication(1, argv), 1);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "uitest: cannot open display \":99\"\n");
+}
+} // namespace

@@ -1,0 +1,21 @@
+// Dialog units to pixels, as the Windows dialog manager converts them.
+#pragma once
+
+#include "ui/geometry.h"
+
+// number × numerator / denominator with the product in 64 bits, rounded half away from
+// zero; −1 when the denominator is 0.
+int MulDiv(int number, int numerator, int denominator);
+
+struct DIALOG_BASE_UNITS
+{
+    int x = 0; // horizontal: a quarter of a dialog unit's average character width
+    int y = 0; // vertical: the font's height
+};
+
+// From the dialog font's metrics: x from the width of "A…Za…z", y from its height.
+DIALOG_BASE_UNITS BaseUnitsFromFont(int alphabet_extent, int height);
+
+// Position and size are mapped independently, so the right edge is
+// MulDiv(x) + MulDiv(cx), not MulDiv(x + cx).
+RECTANGLE DialogUnitsToPixels(const DIALOG_BASE_UNITS& units, int x, int y, int cx, int cy);

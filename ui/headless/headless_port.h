@@ -1,0 +1,139 @@
+// The headless port: windows without a display, driven by tests through scripted user actions.
+#pragma once
+
+#include "ui/port.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CHeadlessPort;
+
+class CHeadlessWindow : public CPortWindow
+{
+public:
+    CHeadlessWindow(CHeadlessPort* port, const PORT_WINDOW_DESC& desc, IPortWindowEvents* events);
+    ~CHeadlessWindow() override;
+
+    // What the port was told.
+    const PORT_WINDOW_DESC& Desc() const { return m_desc; }
+    bool Shown() const { return m_shown; }
+    bool Enabled() const { return m_enabled; }
+    bool Minimised() const { return m_minimised; }
+    bool Maximised() const { return m_maximised; }
+    const ICON_IMAGE* LargeIcon() const { return m_large_icon; }
+    const ICON_IMAGE* SmallIcon() const { return m_small_icon; }
+    int FocusId() const { return m_focus_id; }
+    int DefaultId() const { return m_default_id; }
+    const std::vector<PORT_MENU_ITEM>& SystemMenu() const { return m_system_menu; }
+    // The screen: what has been presented, at the size of the last present.
+    const CSurface& Screen() const { return m_screen; }
+    int PresentCount() const { return m_present_count; }
+    const std::vector<RECTANGLE>& PresentedRects() const { return m_presented; }
+    void ClearPresentLog();
+
+    // A user's actions. Ignored while the window is disabled, as a real one ignores input.
+    void UserResize(int client_width, int client_height);
+    void UserMinimise();
+    void UserRestore();
+    void UserClick(int id);
+    void UserKey(PORT_KEY key, bool shift = false, bool alt = false);
+    void UserCharacter(char32_t character, bool alt = false);
+    void UserContextClick(int x, int y);
+    void UserClose();
+    // As a native title bar or window menu reports a command.
+    void UserSysCommand(unsigned command);
+
+    // CPortWindow
+    void Show() override;
+    void SetIcons(const ICON_IMAGE* large, const ICON_IMAGE* small) override;
+    void Present(const CSurface& surface, const RECTANGLE& changed) override;
+    void SetButtonStates(int focus_id, int default_id) override;
+    void SetSystemMenu(const std::vector<PORT_MENU_ITEM>& items) override;
+    void SetEnabled(bool enabled) override;
+    void Minimise() override;
+    void Maximise() override;
+    void Restore() override;
+    void BeginMove() override;
+    void BeginSize() override;
+    int TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, int x, int y) override;
+
+private:
+    CHeadlessPort* m_port;
+    PORT_WINDOW_DESC m_desc;
+    IPortWindowEvents* m_events;
+    bool m_shown = false;
+    bool m_enabled = true;
+    bool m_minimised = false;
+    bool m_maximised = false;
+    int m_normal_width;
+    int m_normal_height;
+    const ICON_IMAGE* m_large_icon = nullptr;
+    const ICON_IMAGE* m_small_icon = nullptr;
+    int m_focus_id = 0;
+    int m_default_id = 0;
+    std::vector<PORT_MENU_ITEM> m_system_menu;
+    CSurface m_screen;
+    int m_present_count = 0;
+    std::vector<RECTANGLE> m_presented;
+};
+
+class CHeadlessPort : public CPort
+{
+public:
+    static CHeadlessPort& Instance();
+
+    // Back to a fresh display: no windows, no script, default font.
+    void Reset();
+
+    // Steps run one per wait for events, in order, while a modal loop runs.
+    void Post(std::function<void()> step);
+    // What the next popup menu answers: an item id, or 0 to dismiss it.
+    void AnswerNextMenu(int id) { m_menu_answers.push_back(id); }
+
+    // The windows, oldest first; the newest is the one on top.
+    const std::vector<CHeadlessWindow*>& Windows() const { return m_windows; }
+    CHeadlessWindow* TopWindow() const { return m_windows.empty() ? nullptr : m_windows.back(); }
+    CHeadlessWindow* FindWindow(const std::string& caption) const;
+
+    // The last popup menu shown, with where it was shown.
+    const std::vector<PORT_MENU_ITEM>& LastMenu() const { return m_last_menu; }
+    int LastMenuX() const { return m_last_menu_x; }
+    int LastMenuY() const { return m_last_menu_y; }
+    int MenusShown() const { return m_menus_shown; }
+    // True once a modal loop waited with nothing left to do; the top window was then closed.
+    bool RanOutOfSteps() const { return m_ran_out; }
+
+    // The display this port pretends to have.
+    void SetOpenError(const std::string& error) { m_open_error = error; }
+    void SetFontMetrics(const PORT_FONT_METRICS& metrics) { m_metrics = metrics; }
+    void SetFontWarning(const std::string& warning) { m_font_warning = warning; }
+    const std::vector<PORT_FONT>& FontsMeasured() const { return m_fonts_measured; }
+
+    // CPort
+    bool Open(std::string* error) override;
+    PORT_FONT_METRICS MeasureFont(const PORT_FONT& font, const std::string& sample,
+                                  std::string* warning) override;
+    std::unique_ptr<CPortWindow> CreateWindow(const PORT_WINDOW_DESC& desc,
+                                              IPortWindowEvents* events) override;
+    void WaitEvents() override;
+
+private:
+    friend class CHeadlessWindow;
+    CHeadlessPort();
+
+    std::vector<CHeadlessWindow*> m_windows;
+    std::deque<std::function<void()>> m_steps;
+    std::deque<int> m_menu_answers;
+    std::vector<PORT_MENU_ITEM> m_last_menu;
+    int m_last_menu_x = 0;
+    int m_last_menu_y = 0;
+    int m_menus_shown = 0;
+    int m_idle_waits = 0;
+    bool m_ran_out = false;
+    std::string m_open_error;
+    PORT_FONT_METRICS m_metrics;
+    std::string m_font_warning;
+    std::vector<PORT_FONT> m_fonts_measured;
+};

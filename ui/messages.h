@@ -1,0 +1,81 @@
+// Window message, system command and system metric numbers, with the values Windows documents.
+#pragma once
+
+#include <cstdint>
+
+using MSG_WPARAM = std::uintptr_t;
+using MSG_LPARAM = std::intptr_t;
+using MSG_RESULT = std::intptr_t;
+
+enum : unsigned
+{
+    WM_SIZE = 0x0005,
+    WM_PAINT = 0x000F,
+    WM_CLOSE = 0x0010,
+    WM_ERASEBKGND = 0x0014,
+    WM_ICONERASEBKGND = 0x0027,
+    WM_QUERYDRAGICON = 0x0037,
+    WM_SETICON = 0x0080,
+    WM_INITDIALOG = 0x0110,
+    WM_COMMAND = 0x0111,
+    WM_SYSCOMMAND = 0x0112,
+};
+
+// System commands. Their low four bits are the system's own: compare (command & 0xFFF0).
+enum : unsigned
+{
+    SC_SIZE = 0xF000,
+    SC_MOVE = 0xF010,
+    SC_MINIMIZE = 0xF020,
+    SC_MAXIMIZE = 0xF030,
+    SC_CLOSE = 0xF060,
+    SC_MOUSEMENU = 0xF090,
+    SC_KEYMENU = 0xF100,
+    SC_RESTORE = 0xF120,
+};
+
+enum : int
+{
+    SM_CXICON = 11,
+    SM_CYICON = 12,
+    SM_CXSMICON = 49,
+    SM_CYSMICON = 50,
+};
+
+enum : unsigned
+{
+    BN_CLICKED = 0,
+};
+
+// Framework commands.
+enum : unsigned
+{
+    ID_HELP = 0xE146,
+};
+
+enum : int
+{
+    ICON_SMALL = 0,
+    ICON_BIG = 1,
+};
+
+// Menu item flags for CPopupMenu::AppendMenu.
+enum : unsigned
+{
+    MF_STRING = 0x0000,
+    MF_GRAYED = 0x0001,
+    MF_SEPARATOR = 0x0800,
+};
+
+// A command's wParam: notification code in the high word, control id in the low word.
+constexpr MSG_WPARAM MakeCommandParam(unsigned code, unsigned id)
+{
+    return static_cast<MSG_WPARAM>((code & 0xFFFF) << 16 | (id & 0xFFFF));
+}
+constexpr unsigned CommandId(MSG_WPARAM wparam) { return static_cast<unsigned>(wparam & 0xFFFF); }
+constexpr unsigned CommandCode(MSG_WPARAM wparam)
+{
+    return static_cast<unsigned>((wparam >> 16) & 0xFFFF);
+}
+
+int GetSystemMetrics(int index);

@@ -1,0 +1,76 @@
+// Dialogs built from a dialog template and run modally, with a Windows dialog's keyboard.
+#pragma once
+
+#include "ui/window.h"
+
+#include <string>
+#include <vector>
+
+class CModalDialog;
+
+// Passed to ExchangeData: whether values go from the controls to the members or back.
+class CDialogData
+{
+public:
+    CDialogData(CModalDialog* dialog, bool save) : m_dialog(dialog), m_save(save) {}
+
+    CModalDialog* m_dialog;
+    bool m_save;
+};
+
+class CModalDialog : public CWindow
+{
+public:
+    explicit CModalDialog(int template_id, CWindow* parent = nullptr);
+
+    // Builds the dialog from its template, runs it until EndDialog and destroys it.
+    // Returns EndDialog's result, or -1 when the dialog could not be built.
+    int RunModal();
+    void EndDialog(int result);
+
+    virtual bool OnInitDialog();
+
+    int GetFocusId() const;   // the control with the keyboard focus, or 0
+    int GetDefaultId() const; // the button Enter presses when no button has the focus
+    // The control's rectangle in client pixels, or an empty one.
+    RECTANGLE GetControlRect(int id) const;
+
+protected:
+    virtual void ExchangeData(CDialogData* data);
+    virtual void OnOK();
+    virtual void OnCancel();
+
+    MSG_RESULT WindowProc(unsigned message, MSG_WPARAM wparam, MSG_LPARAM lparam) override;
+    MSG_RESULT DefWindowProc(unsigned message, MSG_WPARAM wparam, MSG_LPARAM lparam) override;
+
+    void OnPortKey(const PORT_KEY_EVENT& key) override;
+    void OnPortButtonClick(int id) override;
+
+    MESSAGE_MAP_DECLARE()
+
+private:
+    struct CONTROL
+    {
+        int id = 0;
+        PORT_CONTROL_KIND kind = CONTROL_TEXT;
+        unsigned style = 0;
+        RECTANGLE rect;
+    };
+
+    bool BuildFromTemplate(PORT_WINDOW_DESC* desc, unsigned* style);
+    bool CanFocus(int index) const;
+    void SetFocusIndex(int index);
+    void MoveFocusInTabOrder(int step);
+    void MoveFocusInGroup(int step);
+    void PressButton(int id);
+    CWindow* FindOwner() const;
+
+    int m_template_id;
+    CWindow* m_parent;
+    std::vector<CONTROL> m_controls;
+    int m_focus = -1;
+    int m_default_id = 0;
+    bool m_running = false;
+    bool m_ended = false;
+    int m_result = 0;
+};

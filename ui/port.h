@@ -1,0 +1,156 @@
+// The narrow interface between the framework and a platform port (headless, FLTK, Win32).
+#pragma once
+
+#include "ui/geometry.h"
+#include "ui/resources.h"
+#include "ui/surface.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Keys the framework acts on; everything else arrives as KEY_OTHER (or as a character).
+enum PORT_KEY
+{
+    KEY_OTHER,
+    KEY_CHARACTER, // a printable character, in PORT_KEY_EVENT::character
+    KEY_ENTER,
+    KEY_ESCAPE,
+    KEY_TAB,
+    KEY_SPACE,
+    KEY_LEFT,
+    KEY_RIGHT,
+    KEY_UP,
+    KEY_DOWN,
+    KEY_F1,
+    KEY_F4,
+    KEY_F10,
+    KEY_MENU, // the context-menu key
+};
+
+struct PORT_KEY_EVENT
+{
+    PORT_KEY key = KEY_OTHER;
+    char32_t character = 0; // lower case for letters
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+};
+
+enum PORT_CONTROL_KIND
+{
+    CONTROL_PUSH_BUTTON,
+    CONTROL_TEXT,
+    CONTROL_ICON,
+};
+
+// One child control, in client pixels. The framework decides focus and default state and
+// tells the port through CPortWindow::SetButtonStates; ports draw, they do not decide.
+struct PORT_CONTROL
+{
+    PORT_CONTROL_KIND kind = CONTROL_TEXT;
+    int id = 0;
+    RECTANGLE rect;
+    std::string text;                // UTF-8; for buttons and texts
+    bool no_prefix = false;          // show '&' literally instead of underlining the next letter
+    const ICON_IMAGE* icon = nullptr; // CONTROL_ICON; outlives the window
+};
+
+struct PORT_FONT
+{
+    std::string face; // as the template names it
+    int point_size = 0;
+    int pixel_size = 0; // resolved by the port from the display's resolution
+};
+
+struct PORT_WINDOW_DESC
+{
+    std::string caption; // UTF-8
+    int client_width = 0;
+    int client_height = 0;
+    bool resizable = false;
+    bool minimisable = false;
+    bool maximisable = false;
+    bool show_in_taskbar = false;
+    class CPortWindow* owner = nullptr; // a modal window stays above its owner
+    PORT_FONT font;
+    std::vector<PORT_CONTROL> controls;
+};
+
+struct PORT_MENU_ITEM
+{
+    bool separator = false;
+    int id = 0;
+    std::string text; // UTF-8 with '&' before the mnemonic letter
+    bool enabled = true;
+    bool is_default = false;
+};
+
+// What a port reports about one of its windows. Implemented by the framework.
+class IPortWindowEvents
+{
+public:
+    virtual void OnPortResize(int client_width, int client_height) = 0;
+    virtual void OnPortMinimised(bool minimised) = 0;
+    virtual void OnPortKey(const PORT_KEY_EVENT& key) = 0;
+    virtual void OnPortButtonClick(int id) = 0;             // mouse press and release on a button
+    virtual void OnPortContextClick(int x, int y) = 0;      // right button in the client area
+    virtual void OnPortClose() = 0;                         // the close box
+    // A command chosen from a native window menu or title bar (ports that have one);
+    // the low four bits are the platform's and are passed on as they came.
+    virtual void OnPortSysCommand(unsigned command) = 0;
+
+protected:
+    ~IPortWindowEvents() = default;
+};
+
+class CPortWindow
+{
+public:
+    virtual ~CPortWindow() = default;
+
+    virtual void Show() = 0;
+    virtual void SetIcons(const ICON_IMAGE* large, const ICON_IMAGE* small) = 0;
+    // Shows `changed` of the surface, which has the window's current client size.
+    virtual void Present(const CSurface& surface, const RECTANGLE& changed) = 0;
+    virtual void SetButtonStates(int focus_id, int default_id) = 0;
+    // The window menu's items, whenever they change. A port with a native window menu
+    // shows these there; others show them through TrackPopupMenu when asked.
+    virtual void SetSystemMenu(const std::vector<PORT_MENU_ITEM>& items) = 0;
+    virtual void SetEnabled(bool enabled) = 0;
+    virtual void Minimise() = 0;
+    virtual void Maximise() = 0;
+    virtual void Restore() = 0;
+    virtual void BeginMove() = 0; // where the window manager supports it
+    virtual void BeginSize() = 0;
+    // Runs a popup menu at client (x, y) until the user chooses or dismisses it;
+    // returns the chosen item's id, or 0.
+    virtual int TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, int x, int y) = 0;
+};
+
+struct PORT_FONT_METRICS
+{
+    int pixel_size = 0;
+    int alphabet_extent = 0; // width of "A…Za…z" in pixels
+    int height = 0;          // ascent + descent
+};
+
+class CPort
+{
+public:
+    virtual ~CPort() = default;
+
+    // Connects to the display. On failure returns false with a one-line message.
+    virtual bool Open(std::string* error) = 0;
+    // Resolves the dialog font (face and points) to pixels and measures it. Sets
+    // `warning` when no installed font covers the sample text (the dialog's own texts).
+    virtual PORT_FONT_METRICS MeasureFont(const PORT_FONT& font, const std::string& sample,
+                                          std::string* warning) = 0;
+    virtual std::unique_ptr<CPortWindow> CreateWindow(const PORT_WINDOW_DESC& desc,
+                                                      IPortWindowEvents* events) = 0;
+    // Waits for and dispatches at least one event.
+    virtual void WaitEvents() = 0;
+};
+
+// The port this build links: each port library defines it.
+CPort* GetPort();

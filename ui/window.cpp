@@ -1,0 +1,308 @@
+// Window messages, default handling, painting state and the system menu.
+#include "ui/window.h"
+
+#include "ui/icon.h"
+#include "ui/window_styles.h"
+
+#include <algorithm>
+
+namespace
+{
+// Every live window, for the paint pass between events.
+std::vector<CWindow*>& LiveWindows()
+{
+    static std::vector<CWindow*> windows;
+    return windows;
+}
+} // namespace
+
+CWindow::CWindow() { LiveWindows().push_back(this); }
+
+CWindow::~CWindow()
+{
+    auto& windows = LiveWindows();
+    windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+}
+
+MSG_RESULT CWindow::SendMessage(unsigned message, MSG_WPARAM wparam, MSG_LPARAM lparam)
+{
+    return WindowProc(message, wparam, lparam);
+}
+
+MSG_RESULT CWindow::WindowProc(unsigned message, MSG_WPARAM wparam, MSG_LPARAM lparam)
+{
+    MSG_RESULT result = 0;
+    if (DispatchMessage(message, wparam, lparam, &result))
+        return result;
+    return DefWindowProc(message, wparam, lparam);
+}
+
+MSG_RESULT CWindow::DefWindowProc(unsigned message, MSG_WPARAM wparam, MSG_LPARAM)
+{
+    switch (message)
+    {
+    case WM_PAINT:
+        OnPaint();
+        return 0;
+    case WM_ERASEBKGND:
+    case WM_ICONERASEBKGND:
+        if (CDrawContext* dc = CDrawContext::FromHandle(wparam))
+            dc->FillRect(dc->ClipBox(), FACE_COLOR);
+        return 1;
+    case WM_SYSCOMMAND:
+        switch (wparam & 0xFFF0)
+        {
+        case SC_CLOSE:
+            SendMessage(WM_CLOSE);
+            break;
+        case SC_MINIMIZE:
+            if (m_port_window)
+                m_port_window->Minimise();
+            break;
+        case SC_MAXIMIZE:
+            m_maximised = true;
+            if (m_port_window)
+                m_port_window->Maximise();
+            break;
+        case SC_RESTORE:
+            m_maximised = false;
+            if (m_port_window)
+                m_port_window->Restore();
+            break;
+        case SC_MOVE:
+            if (m_port_window)
+                m_port_window->BeginMove();
+            break;
+        case SC_SIZE:
+            if (m_port_window)
+                m_port_window->BeginSize();
+            break;
+        case SC_KEYMENU:
+        case SC_MOUSEMENU:
+            TrackSystemMenu(0, 0);
+            break;
+        default:
+            break;
+        }
+        return 0;
+    case WM_QUERYDRAGICON:
+        return reinterpret_cast<MSG_RESULT>(m_icon_big);
+    default:
+        return 0;
+    }
+}
+
+void CWindow::OnPaint()
+{
+    // Opening and closing a paint context erases what needs it and marks it painted.
+    CPaintContext dc(this);
+}
+
+void CWindow::OnSysCommand(unsigned id, MSG_LPARAM lparam)
+{
+    DefWindowProc(WM_SYSCOMMAND, id, lparam);
+}
+
+void CWindow::GetClientRect(RECTANGLE* rect) const { *rect = m_surface.Bounds(); }
+
+void CWindow::EnableWindow(bool enable)
+{
+    m_enabled = enable;
+    if (m_port_window)
+        m_port_window->SetEnabled(enable);
+}
+
+CPopupMenu* CWindow::GetSystemMenu(bool revert)
+{
+    if (revert)
+    {
+        BuildSystemMenu();
+        return nullptr;
+    }
+    return m_system_menu.get();
+}
+
+const CIcon* CWindow::SetIcon(const CIcon* icon, bool big)
+{
+    const CIcon*& slot = big ? m_icon_big : m_icon_small;
+    const CIcon* previous = slot;
+    slot = icon;
+    if (m_port_window)
+    {
+        const ICON_IMAGE* large = m_icon_big != nullptr ? m_icon_big->Large() : nullptr;
+        // As on Windows, a window with only a large icon shows it shrunk in small places.
+        const CIcon* small_icon = m_icon_small != nullptr ? m_icon_small : m_icon_big;
+        m_port_window->SetIcons(large, small_icon != nullptr ? small_icon->Small() : nullptr);
+    }
+    return previous;
+}
+
+CDrawContext* CWindow::GetDC()
+{
+    m_contexts.push_back(std::make_unique<CWindowContext>(this));
+    return m_contexts.back().get();
+}
+
+void CWindow::ReleaseDC(CDrawContext* dc)
+{
+    auto it = std::find_if(m_contexts.begin(), m_contexts.end(),
+                           [dc](const auto& owned) { return owned.get() == dc; });
+    if (it != m_contexts.end())
+        m_contexts.erase(it); // the context presents as it ends
+}
+
+void CWindow::Invalidate(bool erase)
+{
+    m_invalid = m_surface.Bounds();
+    m_erase = m_erase || erase;
+}
+
+void CWindow::ValidateAll()
+{
+    m_invalid = {};
+    m_erase = false;
+}
+
+void CWindow::PaintPendingWindows()
+{
+    // Copied: a paint handler may open or close windows.
+    const std::vector<CWindow*> windows = LiveWindows();
+    for (CWindow* window : windows)
+    {
+        const auto& live = LiveWindows();
+        if (std::find(live.begin(), live.end(), window) == live.end())
+            continue;
+        if (!window->IsWindow() || !window->NeedsPaint())
+            continue;
+        window->SendMessage(WM_PAINT);
+        // A handler that leaves the area invalid would otherwise be asked again forever.
+        window->ValidateAll();
+    }
+}
+
+void CWindow::CreatePortWindow(const PORT_WINDOW_DESC& desc, unsigned style)
+{
+    m_style = style;
+    m_surface.Resize(desc.client_width, desc.client_height, FACE_COLOR);
+    BuildSystemMenu();
+    m_port_window = GetPort()->CreateWindow(desc, this);
+    m_port_window->SetSystemMenu(m_system_menu ? m_system_menu->Items()
+                                               : std::vector<PORT_MENU_ITEM>{});
+    Invalidate(true);
+}
+
+void CWindow::DestroyPortWindow()
+{
+    m_contexts.clear();
+    m_port_window.reset();
+    m_system_menu.reset();
+}
+
+void CWindow::BuildSystemMenu()
+{
+    if ((m_style & WS_SYSMENU) == 0)
+    {
+        m_system_menu.reset();
+        return;
+    }
+    const bool sizable = (m_style & WS_THICKFRAME) != 0;
+    const bool minimise_box = (m_style & WS_MINIMIZEBOX) != 0;
+    const bool maximise_box = (m_style & WS_MAXIMIZEBOX) != 0;
+    auto menu = std::make_unique<CPopupMenu>();
+    // A fixed-size window without minimise or maximise boxes only moves and closes.
+    if (sizable || minimise_box || maximise_box)
+        menu->AppendMenu(MF_STRING, SC_RESTORE, "元のサイズに戻す(&R)");
+    menu->AppendMenu(MF_STRING, SC_MOVE, "移動(&M)");
+    if (sizable || minimise_box || maximise_box)
+    {
+        menu->AppendMenu(MF_STRING, SC_SIZE, "サイズ変更(&S)");
+        menu->AppendMenu(MF_STRING, SC_MINIMIZE, "最小化(&N)");
+        menu->AppendMenu(MF_STRING, SC_MAXIMIZE, "最大化(&X)");
+    }
+    menu->AppendMenu(MF_SEPARATOR);
+    menu->AppendMenu(MF_STRING, SC_CLOSE, "閉じる(&C)");
+    menu->SetDefaultItem(SC_CLOSE);
+    m_system_menu = std::move(menu);
+    UpdateSystemMenuStates();
+    m_system_menu->SetChangeHandler(
+        [this]
+        {
+            if (m_port_window)
+                m_port_window->SetSystemMenu(m_system_menu->Items());
+        });
+    if (m_port_window)
+        m_port_window->SetSystemMenu(m_system_menu->Items());
+}
+
+void CWindow::UpdateSystemMenuStates()
+{
+    if (!m_system_menu)
+        return;
+    const bool normal = !m_minimised && !m_maximised;
+    m_system_menu->EnableItem(SC_RESTORE, !normal);
+    m_system_menu->EnableItem(SC_MOVE, !m_maximised);
+    m_system_menu->EnableItem(SC_SIZE, normal && (m_style & WS_THICKFRAME) != 0);
+    m_system_menu->EnableItem(SC_MINIMIZE, !m_minimised && (m_style & WS_MINIMIZEBOX) != 0);
+    m_system_menu->EnableItem(SC_MAXIMIZE, !m_maximised && (m_style & WS_MAXIMIZEBOX) != 0);
+}
+
+void CWindow::TrackSystemMenu(int x, int y)
+{
+    if (!m_system_menu || !m_port_window)
+        return;
+    UpdateSystemMenuStates();
+    const int id = m_port_window->TrackPopupMenu(m_system_menu->Items(), x, y);
+    if (id != 0)
+        SendMessage(WM_SYSCOMMAND, static_cast<MSG_WPARAM>(id), 0);
+}
+
+void CWindow::OnPortResize(int client_width, int client_height)
+{
+    if (client_width == m_surface.Width() && client_height == m_surface.Height())
+        return;
+    m_surface.Resize(client_width, client_height, FACE_COLOR);
+    // The surface no longer matches what a pending context drew on.
+    m_contexts.clear();
+    Invalidate(true);
+    SendMessage(WM_SIZE, m_minimised ? 1 : (m_maximised ? 2 : 0),
+                static_cast<MSG_LPARAM>((client_height & 0xFFFF) << 16 | (client_width & 0xFFFF)));
+}
+
+void CWindow::OnPortMinimised(bool minimised)
+{
+    if (minimised == m_minimised)
+        return;
+    m_minimised = minimised;
+    Invalidate(true);
+}
+
+void CWindow::OnPortKey(const PORT_KEY_EVENT& key)
+{
+    if (!m_enabled)
+        return;
+    if (key.alt && key.key == KEY_F4)
+        SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+    else if ((key.alt && key.key == KEY_SPACE) || (key.shift && key.key == KEY_F10) ||
+             key.key == KEY_MENU)
+        SendMessage(WM_SYSCOMMAND, SC_KEYMENU, ' ');
+}
+
+void CWindow::OnPortButtonClick(int) {}
+
+void CWindow::OnPortContextClick(int x, int y)
+{
+    if (m_enabled)
+        TrackSystemMenu(x, y);
+}
+
+void CWindow::OnPortClose()
+{
+    if (m_enabled)
+        SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+}
+
+void CWindow::OnPortSysCommand(unsigned command)
+{
+    if (m_enabled)
+        SendMessage(WM_SYSCOMMAND, command);
+}

@@ -1,0 +1,91 @@
+// A window: its client surface, its message handling and its system menu, over a port window.
+#pragma once
+
+#include "ui/draw_context.h"
+#include "ui/message_map.h"
+#include "ui/popup_menu.h"
+#include "ui/port.h"
+#include "ui/surface.h"
+
+#include <memory>
+#include <vector>
+
+class CIcon;
+
+// The dialog face colour, under everything a window does not draw itself.
+constexpr SCREEN_COLOR FACE_COLOR = MakeScreenColor(240, 240, 240);
+
+class CWindow : public CMessageTarget, protected IPortWindowEvents
+{
+public:
+    CWindow();
+    ~CWindow() override;
+    CWindow(const CWindow&) = delete;
+    CWindow& operator=(const CWindow&) = delete;
+
+    MSG_RESULT SendMessage(unsigned message, MSG_WPARAM wparam = 0, MSG_LPARAM lparam = 0);
+
+    bool IsWindow() const { return m_port_window != nullptr; }
+    void GetClientRect(RECTANGLE* rect) const;
+    bool IsIconic() const { return m_minimised; }
+    bool IsZoomed() const { return m_maximised; }
+    bool IsWindowEnabled() const { return m_enabled; }
+    void EnableWindow(bool enable);
+
+    // The window's own menu (revert = false), or null when it has none. With revert the
+    // menu goes back to the standard items and null is returned.
+    CPopupMenu* GetSystemMenu(bool revert);
+    // Returns the icon previously set for that size.
+    const CIcon* SetIcon(const CIcon* icon, bool big);
+
+    CDrawContext* GetDC();
+    void ReleaseDC(CDrawContext* dc);
+
+    void Invalidate(bool erase = true);
+    void ValidateAll();
+    bool NeedsPaint() const { return !m_invalid.IsEmpty(); }
+    // Sends a paint message to every window that needs one.
+    static void PaintPendingWindows();
+
+    CSurface& Surface() { return m_surface; }
+    CPortWindow* PortWindow() const { return m_port_window.get(); }
+
+protected:
+    virtual MSG_RESULT WindowProc(unsigned message, MSG_WPARAM wparam, MSG_LPARAM lparam);
+    virtual MSG_RESULT DefWindowProc(unsigned message, MSG_WPARAM wparam, MSG_LPARAM lparam);
+
+    // The default handlers, for a derived class's handlers to pass on to.
+    void OnPaint();
+    void OnSysCommand(unsigned id, MSG_LPARAM lparam);
+
+    void CreatePortWindow(const PORT_WINDOW_DESC& desc, unsigned style);
+    void DestroyPortWindow();
+    void TrackSystemMenu(int x, int y);
+
+    void OnPortResize(int client_width, int client_height) override;
+    void OnPortMinimised(bool minimised) override;
+    void OnPortKey(const PORT_KEY_EVENT& key) override;
+    void OnPortButtonClick(int id) override;
+    void OnPortContextClick(int x, int y) override;
+    void OnPortClose() override;
+    void OnPortSysCommand(unsigned command) override;
+
+private:
+    friend class CPaintContext;
+
+    void BuildSystemMenu();
+    void UpdateSystemMenuStates();
+
+    std::unique_ptr<CPortWindow> m_port_window;
+    CSurface m_surface;
+    RECTANGLE m_invalid;
+    bool m_erase = false;
+    bool m_minimised = false;
+    bool m_maximised = false;
+    bool m_enabled = true;
+    unsigned m_style = 0;
+    std::unique_ptr<CPopupMenu> m_system_menu;
+    const CIcon* m_icon_big = nullptr;
+    const CIcon* m_icon_small = nullptr;
+    std::vector<std::unique_ptr<CWindowContext>> m_contexts;
+};
