@@ -1,0 +1,7 @@
+// FLTK's current key event, in the terms the framework decides on.
+#pragma once
+
+#include "ui/port.h"
+
+// False for a lone modifier key, which the framework never acts on.
+bool TranslateCurrentKey(PORT_KEY_EVENT* key);

@@ -1,0 +1,80 @@
+// Building FLTK menu items from the framework's menu and running them as a popup.
+#include "ui/fltk/fltk_popup_menu.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Menu_Item.H>
+
+#include <string>
+
+namespace
+{
+// "Alt+F4" after a tab, as the window menu writes its accelerators, as an FLTK shortcut
+// (which the menu then both shows and answers); 0 when it is not of that form.
+int ParseAccelerator(const std::string& text)
+{
+    int modifiers = 0;
+    std::string rest = text;
+    for (;;)
+    {
+        if (rest.rfind("Alt+", 0) == 0)
+            modifiers |= FL_ALT, rest.erase(0, 4);
+        else if (rest.rfind("Ctrl+", 0) == 0)
+            modifiers |= FL_CTRL, rest.erase(0, 5);
+        else if (rest.rfind("Shift+", 0) == 0)
+            modifiers |= FL_SHIFT, rest.erase(0, 6);
+        else
+            break;
+    }
+    if (rest.size() >= 2 && rest[0] == 'F' &&
+        rest.find_first_not_of("0123456789", 1) == std::string::npos)
+    {
+        const int number = std::stoi(rest.substr(1));
+        return number >= 1 && number <= 35 ? modifiers | (FL_F + number) : 0;
+    }
+    if (rest.size() == 1 && rest[0] > ' ' && rest[0] < 0x7f)
+        return modifiers | (rest[0] >= 'A' && rest[0] <= 'Z' ? rest[0] - 'A' + 'a' : rest[0]);
+    return 0;
+}
+} // namespace
+
+int RunPopupMenu(Fl_Menu_Button* anchor, const std::vector<PORT_MENU_ITEM>& items, int x, int y)
+{
+    // The labels the items point to.
+    std::vector<std::string> labels;
+    labels.reserve(items.size());
+    std::vector<Fl_Menu_Item> menu;
+    std::vector<int> ids;
+    for (const PORT_MENU_ITEM& item : items)
+    {
+        if (item.separator)
+        {
+            // FLTK draws a divider below an item, not as an item of its own.
+            if (!menu.empty())
+                menu.back().flags |= FL_MENU_DIVIDER;
+            continue;
+        }
+        const std::size_t tab = item.text.find('\t');
+        labels.push_back(item.text.substr(0, tab));
+        Fl_Menu_Item entry{};
+        entry.text = labels.back().c_str();
+        entry.shortcut_ =
+            tab == std::string::npos ? 0 : ParseAccelerator(item.text.substr(tab + 1));
+        entry.flags = item.enabled ? 0 : FL_MENU_INACTIVE;
+        entry.labeltype_ = FL_NORMAL_LABEL;
+        // The default item is bold; the next font number is the bold variant.
+        entry.labelfont_ = anchor->textfont() + (item.is_default ? 1 : 0);
+        entry.labelsize_ = anchor->textsize();
+        entry.labelcolor_ = FL_BLACK;
+        menu.push_back(entry);
+        ids.push_back(item.id);
+    }
+    if (menu.empty())
+        return 0;
+    menu.push_back(Fl_Menu_Item{});
+
+    const Fl_Menu_Item* chosen = menu.front().popup(x, y, nullptr, nullptr, anchor);
+    if (chosen == nullptr)
+        return 0;
+    const std::size_t index = static_cast<std::size_t>(chosen - menu.data());
+    return index < ids.size() ? ids[index] : 0;
+}

@@ -1,0 +1,107 @@
+// Opening the X display, the dialog font, windows and the event wait of the FLTK port.
+#include "ui/fltk/fltk_port.h"
+
+#include "ui/fltk/fltk_font.h"
+#include "ui/fltk/fltk_window.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace
+{
+const char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+const char FONT_WARNING[] =
+    "no installed font covers the dialog's Japanese text; install fonts-ipafont-gothic";
+
+// Xlib calls this when the server goes away and exits if it returns. Ending here keeps
+// it to one line and skips the exit handlers, which would talk to the lost server.
+int OnLostDisplay(Display*)
+{
+    const std::string line =
+        std::string(program_invocation_short_name) + ": lost the connection to the X server\n";
+    const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+    static_cast<void>(written);
+    _exit(1);
+}
+} // namespace
+
+bool CFltkPort::Open(std::string* error)
+{
+    if (m_open)
+        return true;
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0')
+    {
+        *error = "cannot open display (DISPLAY is not set)";
+        return false;
+    }
+    // FLTK's own opening ends the process on failure; open it here and hand it over.
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+    {
+        *error = std::string("cannot open display \"") + name + "\"";
+        return false;
+    }
+    fl_open_display(display);
+    // After FLTK's: it installs a handler of its own that exits through Fl::fatal.
+    XSetIOErrorHandler(OnLostDisplay);
+    m_open = true;
+    return true;
+}
+
+const CFltkPort::RESOLVED_FONT& CFltkPort::Resolve(const std::string& face,
+                                                   const std::string& sample)
+{
+    auto it = m_fonts.find(face);
+    if (it != m_fonts.end())
+        return it->second;
+    LoadFontAliases();
+    const DIALOG_FONT_CHOICE choice = ChooseFontFamily(face, sample);
+    RESOLVED_FONT resolved;
+    resolved.covers = choice.covers;
+    if (!choice.family.empty())
+        resolved.font = FltkFontForFamily(choice.family);
+    return m_fonts.emplace(face, resolved).first->second;
+}
+
+PORT_FONT_METRICS CFltkPort::MeasureFont(const PORT_FONT& font, const std::string& sample,
+                                         std::string* warning)
+{
+    const RESOLVED_FONT& resolved = Resolve(font.face, sample);
+    if (!resolved.covers)
+        *warning = FONT_WARNING;
+    PORT_FONT_METRICS metrics;
+    metrics.pixel_size = PixelSizeForPoints(font.point_size, DisplayDpi());
+    fl_font(resolved.font, metrics.pixel_size);
+    metrics.alphabet_extent = static_cast<int>(std::lround(fl_width(ALPHABET)));
+    metrics.height = fl_height();
+    return metrics;
+}
+
+std::unique_ptr<CPortWindow> CFltkPort::CreateWindow(const PORT_WINDOW_DESC& desc,
+                                                     IPortWindowEvents* events)
+{
+    const RESOLVED_FONT& resolved = Resolve(desc.font.face, {});
+    const int pixel_size = desc.font.pixel_size > 0
+                               ? desc.font.pixel_size
+                               : PixelSizeForPoints(desc.font.point_size, DisplayDpi());
+    return std::make_unique<CFltkWindow>(desc, events, resolved.font, pixel_size);
+}
+
+void CFltkPort::WaitEvents()
+{
+    Fl::wait();
+}
+
+CPort* GetPort()
+{
+    static CFltkPort port;
+    return &port;
+}
