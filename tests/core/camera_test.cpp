@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 
 namespace
 {
@@ -111,6 +112,11 @@ struct DegenerateCase
     const char* name;
     std::function<void(CCamera&)> spoil;
 };
+
+void PrintTo(const DegenerateCase& k, std::ostream* os)
+{
+    *os << k.name;
+}
 
 class CameraDegenerateTest : public testing::TestWithParam<DegenerateCase>
 {

@@ -6,6 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
+
+// Rows in order, for test names and failure messages.
+inline void PrintTo(const Matrix4& m, std::ostream* os)
+{
+    for (int i = 0; i < 4; ++i)
+        *os << (i ? " " : "") << "(" << m.m[i][0] << ", " << m.m[i][1] << ", " << m.m[i][2] << ", "
+            << m.m[i][3] << ")";
+}
 
 inline void ExpectMatrixNear(const Matrix4& actual, const Matrix4& expected, float tolerance)
 {

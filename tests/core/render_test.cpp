@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <ostream>
 #include <vector>
 
 namespace
@@ -216,6 +217,11 @@ struct RayCase
     Vector4 dir;
     bool hit;
 };
+
+void PrintTo(const RayCase& k, std::ostream* os)
+{
+    *os << k.name;
+}
 
 class TraceTest : public testing::TestWithParam<RayCase>
 {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 namespace
 {
@@ -33,6 +34,11 @@ struct LookAtCase
 {
     Vector3 eye, at, up;
 };
+
+void PrintTo(const LookAtCase& k, std::ostream* os)
+{
+    *os << "eye (" << k.eye.x << ", " << k.eye.y << ", " << k.eye.z << ")";
+}
 
 class LookAtTest : public testing::TestWithParam<LookAtCase>
 {
@@ -175,6 +181,11 @@ struct SingularCase
     Matrix4 m;
 };
 
+void PrintTo(const SingularCase& k, std::ostream* os)
+{
+    *os << k.name;
+}
+
 class InverseFailureTest : public testing::TestWithParam<SingularCase>
 {
 };
@@ -224,6 +235,11 @@ struct NormalizeCase
     Vector4 in;
     Vector4 expected;
 };
+
+void PrintTo(const NormalizeCase& k, std::ostream* os)
+{
+    *os << k.name;
+}
 
 class NormalizeTest : public testing::TestWithParam<NormalizeCase>
 {
