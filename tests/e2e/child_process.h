@@ -1,0 +1,43 @@
+// A child process of the harness: started with fork/exec, its stderr kept, always reaped.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/types.h>
+
+class CChildProcess
+{
+public:
+    CChildProcess() = default;
+    CChildProcess(const CChildProcess&) = delete;
+    CChildProcess& operator=(const CChildProcess&) = delete;
+    ~CChildProcess();
+
+    // Runs argv[0] (searched on PATH) with `environment` added to ours. stdout and stderr
+    // go to an anonymous file read by Stderr(). `parent_death_signal` reaches the child if
+    // the harness dies without cleaning up. Throws std::runtime_error if exec fails.
+    void Start(const std::vector<std::string>& argv,
+               const std::vector<std::pair<std::string, std::string>>& environment,
+               int parent_death_signal);
+
+    pid_t Pid() const { return m_pid; }
+    bool Running();
+    // Waits for the exit; true with the wait status in `status` once it has ended.
+    bool WaitExit(std::chrono::milliseconds timeout, int* status);
+    // SIGTERM, then SIGKILL if it is still there after `grace`; reaps it.
+    void Stop(std::chrono::milliseconds grace = std::chrono::milliseconds(2000));
+    std::string Stderr() const;
+    // "exited with status 0", "killed by signal 11", ...
+    static std::string DescribeStatus(int status);
+
+private:
+    bool Reap(bool block);
+
+    pid_t m_pid = -1;
+    int m_output_fd = -1;
+    bool m_reaped = false;
+    int m_status = 0;
+};

@@ -1,0 +1,104 @@
+// Starting quorle, finding its dialog and checking what the dialog shows.
+#include "quorle_session.h"
+
+#include "deadline.h"
+
+#include <csignal>
+#include <stdexcept>
+
+CQuorleSession::CQuorleSession(const std::string& display_name, const std::string& program)
+    : m_x(display_name)
+{
+    m_start = std::chrono::steady_clock::now();
+    // SIGKILL on our death: nothing of the program has to survive a crashed test.
+    m_program.Start({program}, {{"DISPLAY", display_name}}, SIGKILL);
+    try
+    {
+        std::vector<WINDOW_ID> found;
+        if (!WaitUntil([&] { return !(found = m_x.FindByTitle(MAIN_TITLE)).empty() || !Running(); },
+                       WINDOW_TIMEOUT, std::chrono::milliseconds(1)) ||
+            found.empty())
+            m_main = m_x.WaitForTitle(MAIN_TITLE, std::chrono::milliseconds(0));
+        else if (found.size() > 1)
+            throw std::runtime_error(std::to_string(found.size()) + " windows titled \"" +
+                                     MAIN_TITLE + "\", expected one");
+        else
+            m_main = found[0];
+    }
+    catch (const std::exception& e)
+    {
+        throw std::runtime_error(std::string(e.what()) + "\n" + Context());
+    }
+}
+
+double CQuorleSession::MillisecondsSinceStart() const
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start)
+        .count();
+}
+
+IMAGE_DIFF CQuorleSession::Check(const CRgbImage& client, FRAME_CONTENT content)
+{
+    const int side = ImageSide(client.Width(), client.Height());
+    IMAGE_DIFF diff = CompareAt(client, IMAGE_LEFT, IMAGE_TOP, ExpectedImage(content, side));
+    if (!diff.empty())
+    {
+        diff.first = std::string("the image is not ") + Describe(content) +
+                     " at N = " + std::to_string(side) + ": " + std::to_string(diff.mismatches) +
+                     " pixels differ, first " + diff.first;
+        return diff;
+    }
+    diff = CompareOutside(
+        client,
+        {OK_BUTTON, CANCEL_BUTTON, RENDER_BUTTON, PIXEL_RECT{IMAGE_LEFT, IMAGE_TOP, side, side}},
+        FACE_COLOR);
+    if (!diff.empty())
+        diff.first = "outside the image and the buttons " + std::to_string(diff.mismatches) +
+                     " pixels are not the face colour, first " + diff.first;
+    return diff;
+}
+
+CRgbImage CQuorleSession::WaitForImage(FRAME_CONTENT content, std::chrono::milliseconds timeout)
+{
+    CRgbImage client;
+    IMAGE_DIFF diff;
+    const bool shown = WaitUntil(
+        [&]
+        {
+            client = m_x.Capture(m_main);
+            diff = Check(client, content);
+            return diff.empty();
+        },
+        timeout, std::chrono::milliseconds(1));
+    if (!shown)
+        throw std::runtime_error("the " + std::to_string(client.Width()) + " x " +
+                                 std::to_string(client.Height()) + " dialog did not show " +
+                                 Describe(content) + " within " + std::to_string(timeout.count()) +
+                                 " ms: " + diff.first + "\n" + Context());
+    return client;
+}
+
+void CQuorleSession::Click(const PIXEL_RECT& button)
+{
+    m_x.Click(m_main, button.x + button.width / 2, button.y + button.height / 2);
+}
+
+int CQuorleSession::WaitExit(std::chrono::milliseconds timeout)
+{
+    int status = 0;
+    if (!m_program.WaitExit(timeout, &status))
+        throw std::runtime_error("quorle did not end within " + std::to_string(timeout.count()) +
+                                 " ms\n" + Context());
+    return status;
+}
+
+std::string CQuorleSession::Context()
+{
+    int status = 0;
+    std::string state = m_program.Running() ? "quorle is running"
+                        : m_program.WaitExit({}, &status)
+                            ? "quorle " + CChildProcess::DescribeStatus(status)
+                            : "quorle is not running";
+    const std::string output = m_program.Stderr();
+    return state + (output.empty() ? "; it wrote nothing" : "; its output:\n" + output);
+}

@@ -1,0 +1,69 @@
+// One run of quorle on the harness's X server, started, watched and driven as a user would.
+#pragma once
+
+#include "child_process.h"
+#include "expected_image.h"
+#include "x_display.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+inline constexpr char MAIN_TITLE[] = "quorle";
+inline constexpr char ABOUT_TITLE[] = "quorleのﾊﾞｰｼﾞｮﾝ情報";
+
+// Client size at start and the buttons, in client pixels.
+inline constexpr int START_CLIENT_WIDTH = 571;
+inline constexpr int START_CLIENT_HEIGHT = 444;
+inline constexpr PIXEL_RECT OK_BUTTON{12, 11, 88, 23};
+inline constexpr PIXEL_RECT CANCEL_BUTTON{12, 46, 88, 23};
+inline constexpr PIXEL_RECT RENDER_BUTTON{12, 80, 89, 46};
+
+// The dialog face colour under everything the dialog does not draw itself.
+inline constexpr RGB_PIXEL FACE_COLOR{240, 240, 240};
+
+// Generous: the first start of a process may build font caches, a sanitizer build renders
+// several times slower, and a wait ends as soon as its condition holds.
+inline constexpr std::chrono::milliseconds WINDOW_TIMEOUT{15000};
+inline constexpr std::chrono::milliseconds IMAGE_TIMEOUT{10000};
+inline constexpr std::chrono::milliseconds EXIT_TIMEOUT{5000};
+
+class CQuorleSession
+{
+public:
+    // Starts `program` on `display_name` and waits for its main window.
+    CQuorleSession(const std::string& display_name, const std::string& program);
+    // Kills the program if it is still running.
+    ~CQuorleSession() = default;
+
+    CXDisplay& X() { return m_x; }
+    WINDOW_ID MainWindow() const { return m_main; }
+    // Milliseconds since the program was started.
+    double MillisecondsSinceStart() const;
+
+    // Differences of a client picture from `content` drawn at the picture's size, with the
+    // face colour everywhere outside the image and the buttons.
+    static IMAGE_DIFF Check(const CRgbImage& client, FRAME_CONTENT content);
+    // Waits until the main window shows `content`; returns that picture. Throws with the
+    // last difference seen when it does not within the timeout.
+    CRgbImage WaitForImage(FRAME_CONTENT content,
+                           std::chrono::milliseconds timeout = IMAGE_TIMEOUT);
+
+    // A left click at the centre of `button`.
+    void Click(const PIXEL_RECT& button);
+    // Gives the main window the keyboard focus, as a window manager would.
+    void FocusMain() { m_x.Focus(m_main); }
+
+    // Waits for the program to end; returns its wait status, or throws if it does not end.
+    int WaitExit(std::chrono::milliseconds timeout = EXIT_TIMEOUT);
+    bool Running() { return m_program.Running(); }
+
+    // The program's state and output, to append to a failure message.
+    std::string Context();
+
+private:
+    CChildProcess m_program;
+    CXDisplay m_x;
+    WINDOW_ID m_main = 0;
+    std::chrono::steady_clock::time_point m_start;
+};

@@ -1,0 +1,64 @@
+// A connection to the test's X server that finds windows and drives them as a user would
+// (XTEST for pointer and keys), and as a window manager would (focus, resize, close box).
+#pragma once
+
+#include "rgb_image.h"
+
+#include <chrono>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+// Xlib's own header stays out of here: its macros (None, Status, Bool) break GoogleTest.
+struct _XDisplay;
+using WINDOW_ID = unsigned long; // an X window's XID
+
+enum MOUSE_BUTTON
+{
+    BUTTON_LEFT = 1,
+    BUTTON_RIGHT = 3,
+};
+
+class CXDisplay
+{
+public:
+    // Throws std::runtime_error when the display cannot be opened or lacks XTEST.
+    explicit CXDisplay(const std::string& name);
+    CXDisplay(const CXDisplay&) = delete;
+    CXDisplay& operator=(const CXDisplay&) = delete;
+    ~CXDisplay();
+
+    // Viewable windows whose _NET_WM_NAME (or else WM_NAME) is `title`, anywhere below the root.
+    std::vector<WINDOW_ID> FindByTitle(const std::string& title);
+    // Waits for one such window; throws, naming the titles it saw, on timeout.
+    WINDOW_ID WaitForTitle(const std::string& title, std::chrono::milliseconds timeout);
+    // Whether `window` still exists and is viewable.
+    bool IsShown(WINDOW_ID window);
+    // Viewable override-redirect children of the root: popup menus.
+    std::vector<WINDOW_ID> Popups();
+    std::string Title(WINDOW_ID window);
+    std::vector<std::string> AllTitles();
+
+    void Size(WINDOW_ID window, int* width, int* height);
+    // Throws if the window cannot be read (not viewable, or partly off the screen).
+    CRgbImage Capture(WINDOW_ID window);
+
+    void Focus(WINDOW_ID window);
+    // Pointer to client (x, y) of `window`, then press and release `button`.
+    void Click(WINDOW_ID window, int x, int y, MOUSE_BUTTON button = BUTTON_LEFT);
+    // Presses the modifiers in order, taps `key`, releases the modifiers in reverse. Keys
+    // are named by their keysym names: "Escape", "F10", "Shift_L", "a".
+    void Key(const char* key, std::initializer_list<const char*> modifiers = {});
+    // Resizes and waits until the server reports the new size.
+    void Resize(WINDOW_ID window, int width, int height, std::chrono::milliseconds timeout);
+    // WM_DELETE_WINDOW, as a window manager sends it for the close box.
+    void SendCloseBox(WINDOW_ID window);
+
+private:
+    void CollectTitled(WINDOW_ID parent, const std::string& title, std::vector<WINDOW_ID>* found,
+                       std::vector<std::string>* all);
+    void Sync(const char* what);
+    unsigned Code(const char* key);
+
+    _XDisplay* m_display = nullptr;
+};
