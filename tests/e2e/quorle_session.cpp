@@ -14,16 +14,7 @@ CQuorleSession::CQuorleSession(const std::string& display_name, const std::strin
     m_program.Start({program}, {{"DISPLAY", display_name}}, SIGKILL);
     try
     {
-        std::vector<WINDOW_ID> found;
-        if (!WaitUntil([&] { return !(found = m_x.FindByTitle(MAIN_TITLE)).empty() || !Running(); },
-                       WINDOW_TIMEOUT, std::chrono::milliseconds(1)) ||
-            found.empty())
-            m_main = m_x.WaitForTitle(MAIN_TITLE, std::chrono::milliseconds(0));
-        else if (found.size() > 1)
-            throw std::runtime_error(std::to_string(found.size()) + " windows titled \"" +
-                                     MAIN_TITLE + "\", expected one");
-        else
-            m_main = found[0];
+        m_main = m_x.WaitForTitle(MAIN_TITLE, WINDOW_TIMEOUT, [this] { return !Running(); });
     }
     catch (const std::exception& e)
     {

@@ -190,18 +190,23 @@ std::vector<std::string> CXDisplay::AllTitles()
     return all;
 }
 
-Window CXDisplay::WaitForTitle(const std::string& title, std::chrono::milliseconds timeout)
+Window CXDisplay::WaitForTitle(const std::string& title, std::chrono::milliseconds timeout,
+                               const std::function<bool()>& give_up)
 {
+    const auto start = std::chrono::steady_clock::now();
     std::vector<Window> found;
-    WaitUntil([&] { return !(found = FindByTitle(title)).empty(); }, timeout);
+    WaitUntil([&] { return !(found = FindByTitle(title)).empty() || (give_up && give_up()); },
+              timeout, std::chrono::milliseconds(1));
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
     if (found.empty())
     {
         std::string seen;
         for (const std::string& t : AllTitles())
             seen += (seen.empty() ? "\"" : ", \"") + t + "\"";
-        throw std::runtime_error("no viewable window titled \"" + title + "\" within " +
-                                 std::to_string(timeout.count()) +
-                                 " ms; titles seen: " + (seen.empty() ? "none" : seen));
+        throw std::runtime_error("no viewable window titled \"" + title + "\" (waited " +
+                                 std::to_string(waited.count()) +
+                                 " ms); titles seen: " + (seen.empty() ? "none" : seen));
     }
     if (found.size() > 1)
         throw std::runtime_error(std::to_string(found.size()) + " windows titled \"" + title +

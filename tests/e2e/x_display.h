@@ -5,6 +5,7 @@
 #include "rgb_image.h"
 
 #include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -30,8 +31,10 @@ public:
 
     // Viewable windows whose _NET_WM_NAME (or else WM_NAME) is `title`, anywhere below the root.
     std::vector<WINDOW_ID> FindByTitle(const std::string& title);
-    // Waits for one such window; throws, naming the titles it saw, on timeout.
-    WINDOW_ID WaitForTitle(const std::string& title, std::chrono::milliseconds timeout);
+    // Waits for one such window, or until `give_up` says it will not come; throws, naming
+    // the titles it saw, when there is none or more than one.
+    WINDOW_ID WaitForTitle(const std::string& title, std::chrono::milliseconds timeout,
+                           const std::function<bool()>& give_up = {});
     // Whether `window` still exists and is viewable.
     bool IsShown(WINDOW_ID window);
     // Viewable override-redirect children of the root: popup menus.
