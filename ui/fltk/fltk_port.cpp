@@ -56,30 +56,26 @@ bool CFltkPort::Open(std::string* error)
     return true;
 }
 
-const CFltkPort::RESOLVED_FONT& CFltkPort::Resolve(const std::string& face,
-                                                   const std::string& sample)
+Fl_Font CFltkPort::FontForFace(const std::string& face, const std::string& sample, bool* covers)
 {
-    auto it = m_fonts.find(face);
-    if (it != m_fonts.end())
-        return it->second;
     LoadFontAliases();
     const DIALOG_FONT_CHOICE choice = ChooseFontFamily(face, sample);
-    RESOLVED_FONT resolved;
-    resolved.covers = choice.covers;
-    if (!choice.family.empty())
-        resolved.font = FltkFontForFamily(choice.family);
-    return m_fonts.emplace(face, resolved).first->second;
+    *covers = choice.covers;
+    const Fl_Font font = choice.family.empty() ? FL_HELVETICA : FltkFontForFamily(choice.family);
+    m_fonts[face] = font;
+    return font;
 }
 
 PORT_FONT_METRICS CFltkPort::MeasureFont(const PORT_FONT& font, const std::string& sample,
                                          std::string* warning)
 {
-    const RESOLVED_FONT& resolved = Resolve(font.face, sample);
-    if (!resolved.covers)
+    bool covers = false;
+    const Fl_Font fltk_font = FontForFace(font.face, sample, &covers);
+    if (!covers)
         *warning = FONT_WARNING;
     PORT_FONT_METRICS metrics;
     metrics.pixel_size = PixelSizeForPoints(font.point_size, DisplayDpi());
-    fl_font(resolved.font, metrics.pixel_size);
+    fl_font(fltk_font, metrics.pixel_size);
     metrics.alphabet_extent = static_cast<int>(std::lround(fl_width(ALPHABET)));
     metrics.height = fl_height();
     return metrics;
@@ -88,11 +84,14 @@ PORT_FONT_METRICS CFltkPort::MeasureFont(const PORT_FONT& font, const std::strin
 std::unique_ptr<CPortWindow> CFltkPort::CreateWindow(const PORT_WINDOW_DESC& desc,
                                                      IPortWindowEvents* events)
 {
-    const RESOLVED_FONT& resolved = Resolve(desc.font.face, {});
+    auto it = m_fonts.find(desc.font.face);
+    bool covers = false;
+    const Fl_Font font =
+        it != m_fonts.end() ? it->second : FontForFace(desc.font.face, desc.caption, &covers);
     const int pixel_size = desc.font.pixel_size > 0
                                ? desc.font.pixel_size
                                : PixelSizeForPoints(desc.font.point_size, DisplayDpi());
-    return std::make_unique<CFltkWindow>(desc, events, resolved.font, pixel_size);
+    return std::make_unique<CFltkWindow>(desc, events, font, pixel_size);
 }
 
 void CFltkPort::WaitEvents()

@@ -19,14 +19,9 @@ public:
     void WaitEvents() override;
 
 private:
-    struct RESOLVED_FONT
-    {
-        Fl_Font font = FL_HELVETICA;
-        bool covers = false;
-    };
-    // Each face is matched once; its coverage is of the first sample it was asked with.
-    const RESOLVED_FONT& Resolve(const std::string& face, const std::string& sample);
+    // The FLTK font a template's face stands for, once it has been matched.
+    Fl_Font FontForFace(const std::string& face, const std::string& sample, bool* covers);
 
     bool m_open = false;
-    std::map<std::string, RESOLVED_FONT> m_fonts;
+    std::map<std::string, Fl_Font> m_fonts;
 };

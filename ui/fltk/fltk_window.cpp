@@ -230,6 +230,8 @@ CFltkWindow::CFltkWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events
     : m_window(new CFltkTopWindow(desc, events, font, pixel_size)),
       m_owner(static_cast<CFltkWindow*>(desc.owner))
 {
+    if (m_owner != nullptr)
+        m_owner->m_owned.push_back(this);
 }
 
 CFltkWindow::~CFltkWindow()
@@ -237,6 +239,10 @@ CFltkWindow::~CFltkWindow()
     m_window->Detach();
     m_window->hide();
     Fl::delete_widget(m_window);
+    for (CFltkWindow* owned : m_owned)
+        owned->m_owner = nullptr;
+    if (m_owner != nullptr)
+        std::erase(m_owner->m_owned, this);
     // A window manager hands the focus back to the owner; on a bare server nobody would.
     if (m_owner != nullptr && m_owner->m_window->shown() && !WindowManagerRunning())
         XSetInputFocus(fl_display, fl_xid(m_owner->m_window), RevertToParent, CurrentTime);

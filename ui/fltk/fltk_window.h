@@ -6,6 +6,8 @@
 
 #include <FL/Enumerations.H>
 
+#include <vector>
+
 class CFltkTopWindow;
 class Fl_Window;
 
@@ -36,7 +38,9 @@ public:
 private:
     // Deleted through FLTK, which waits until no handler of it runs.
     CFltkTopWindow* m_window;
+    // Kept both ways, so that whichever goes first leaves no dangling pointer.
     CFltkWindow* m_owner;
+    std::vector<CFltkWindow*> m_owned;
     bool m_manager_maximised = false;
     // Without a window manager, maximising fills the work area and remembers this.
     bool m_fallback_maximised = false;
