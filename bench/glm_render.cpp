@@ -4,8 +4,6 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include <cmath>
-
 void RenderGlm(unsigned char* frame)
 {
     constexpr int SIZE = 512;
@@ -34,7 +32,8 @@ void RenderGlm(unsigned char* frame)
             const float b = glm::dot(glm::vec3(ray_dir), xc);
             const float c = glm::dot(xc, xc);
             const float d = b * b - c + 1.0f;
-            const glm::vec3 col = d >= 0 && -b + std::sqrt(d) >= 0 ? sphere : background;
+            // A hit: the far root is not negative, i.e. the centre is ahead or the start inside.
+            const glm::vec3 col = d >= 0 && (b <= 0 || c <= 1) ? sphere : background;
 
             unsigned char* p = frame + (i * SIZE + j) * 4;
             p[0] = static_cast<unsigned char>(static_cast<int>(col.r * 255.9));

@@ -48,14 +48,16 @@ float Dot3(float ax, float ay, float az, float bx, float by, float bz)
     return (ax * bx + ay * by) + az * bz;
 }
 
-// Ray from P along unit D, sphere of centre C: with xc = P - C, b = D·xc and c = xc·xc, the
-// distances t to the surface solve t² + 2bt + c - r² = 0. Both comparisons are evaluated, so the
-// row loop stays branch-free; a not-a-number discriminant or root fails both and misses.
+// Ray from P along unit D, sphere of centre C and radius r: with xc = P - C, b = D·xc and
+// c = xc·xc, the distances t to the surface solve t² + 2bt + c - r² = 0, whose discriminant is
+// b² - c + r². The ray meets the sphere when the discriminant is not negative and neither is the
+// far root -b + √D; the latter holds exactly when b <= 0 (the centre lies ahead) or c <= r² (the
+// start is inside), which needs no square root. Not-a-number fails every comparison: a miss.
+// Both sides are evaluated (& and |), so the row loop stays branch-free.
 bool HitsSphere(float b, float c)
 {
     const float discriminant = b * b - c + SPHERE_RADIUS_SQ;
-    // -b + √D is the far root: below 0 the whole sphere lies behind the start.
-    return (discriminant >= 0.0f) & (-b + std::sqrt(discriminant) >= 0.0f);
+    return (discriminant >= 0.0f) & ((b <= 0.0f) | (c <= SPHERE_RADIUS_SQ));
 }
 
 unsigned char QuantiseComponent(float component)
