@@ -1,0 +1,318 @@
+// The Win32 port on a real display (Wine on Xvfb in our tests): font metrics, painting,
+// the system menu, and the raw events it reports.
+#include "ui/port.h"
+
+#include <windows.h>
+#undef CreateWindow
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// Records what the port reports.
+class CRecorder : public IPortWindowEvents
+{
+public:
+    void OnPortResize(int width, int height) override { resizes.push_back({0, 0, width, height}); }
+    void OnPortMinimised(bool minimised) override { minimised_reports.push_back(minimised); }
+    void OnPortKey(const PORT_KEY_EVENT& key) override { keys.push_back(key); }
+    void OnPortButtonClick(int id) override { clicks.push_back(id); }
+    void OnPortContextClick(int x, int y) override { context_clicks.push_back({x, y, x, y}); }
+    void OnPortClose() override { ++closes; }
+    void OnPortSysCommand(unsigned command) override { commands.push_back(command); }
+
+    std::vector<RECTANGLE> resizes;
+    std::vector<bool> minimised_reports;
+    std::vector<PORT_KEY_EVENT> keys;
+    std::vector<int> clicks;
+    std::vector<RECTANGLE> context_clicks;
+    int closes = 0;
+    std::vector<unsigned> commands;
+};
+
+constexpr char DIALOG_FACE[] = "ＭＳ Ｐゴシック";
+constexpr int BUTTON_ID = 1000;
+
+PORT_WINDOW_DESC TestWindow(const char* caption)
+{
+    PORT_WINDOW_DESC desc;
+    desc.caption = caption;
+    desc.client_width = 200;
+    desc.client_height = 120;
+    desc.resizable = true;
+    desc.font = {DIALOG_FACE, 9, 12};
+    PORT_CONTROL button;
+    button.kind = CONTROL_PUSH_BUTTON;
+    button.id = BUTTON_ID;
+    button.rect = {10, 10, 90, 33};
+    button.text = "Render";
+    desc.controls.push_back(button);
+    return desc;
+}
+
+std::wstring Utf16(const std::string& utf8)
+{
+    std::wstring wide(utf8.size(), L'\0');
+    wide.resize(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                    wide.data(), static_cast<int>(wide.size())));
+    return wide;
+}
+
+// Dispatches what is queued now, through the port's own loop.
+void Pump()
+{
+    PostMessageW(nullptr, WM_NULL, 0, 0); // WaitEvents blocks until there is a message
+    MSG peek;
+    while (PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE))
+        GetPort()->WaitEvents();
+}
+
+class Win32Port : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        std::string error;
+        ASSERT_TRUE(GetPort()->Open(&error)) << error;
+    }
+
+    void Create(const char* caption)
+    {
+        m_window = GetPort()->CreateWindow(TestWindow(caption), &m_events);
+        m_hwnd = FindWindowW(nullptr, Utf16(caption).c_str());
+        ASSERT_NE(m_hwnd, nullptr);
+        m_button = GetDlgItem(m_hwnd, BUTTON_ID);
+        ASSERT_NE(m_button, nullptr);
+    }
+
+    CRecorder m_events;
+    std::unique_ptr<CPortWindow> m_window;
+    HWND m_hwnd = nullptr;
+    HWND m_button = nullptr;
+};
+
+// With the prefix's replacement the dialog font is IPA P Gothic, whose metrics give the same
+// dialog base units (7 x 13) as on Linux: the same dialog in the same pixels.
+TEST_F(Win32Port, MeasuresTheDialogFontAsTheDialogManagerDoes)
+{
+    std::string warning;
+    const PORT_FONT_METRICS metrics =
+        GetPort()->MeasureFont({DIALOG_FACE, 9, 0}, "quorleｷｬﾝｾﾙのﾊﾞｰｼﾞｮﾝ情報", &warning);
+    EXPECT_EQ(metrics.pixel_size, 12); // 9 pt at 96 dpi
+    EXPECT_EQ(metrics.alphabet_extent, 368);
+    EXPECT_EQ(metrics.height, 13);
+    EXPECT_EQ(warning, "");
+}
+
+TEST_F(Win32Port, WarnsWhenTheFontLacksTheDialogsCharacters)
+{
+    std::string warning;
+    // Linear B: in no font this test installs.
+    GetPort()->MeasureFont({DIALOG_FACE, 9, 0}, "\xF0\x90\x80\x80", &warning);
+    EXPECT_NE(warning, "");
+}
+
+TEST_F(Win32Port, WindowHasTheClientSizeAndControlsAtTheirPixels)
+{
+    Create("client size");
+    RECT client{};
+    GetClientRect(m_hwnd, &client);
+    EXPECT_EQ(client.right, 200);
+    EXPECT_EQ(client.bottom, 120);
+    RECT button{};
+    GetWindowRect(m_button, &button);
+    MapWindowPoints(nullptr, m_hwnd, reinterpret_cast<POINT*>(&button), 2);
+    EXPECT_EQ(button.left, 10);
+    EXPECT_EQ(button.top, 10);
+    EXPECT_EQ(button.right, 90);
+    EXPECT_EQ(button.bottom, 33);
+}
+
+TEST_F(Win32Port, PresentShowsTheSurfaceColoursOnTheScreen)
+{
+    Create("present");
+    m_window->Show();
+    CSurface surface;
+    surface.Resize(200, 120, MakeScreenColor(240, 240, 240));
+    // Distinct red, green and blue catch a swapped byte order.
+    surface.Fill({100, 40, 140, 60}, MakeScreenColor(255, 0, 0));
+    surface.Fill({140, 40, 180, 60}, MakeScreenColor(0, 200, 0));
+    surface.Fill({100, 60, 140, 80}, MakeScreenColor(10, 20, 230));
+    m_window->Present(surface, surface.Bounds());
+    Pump();
+
+    HDC dc = GetDC(m_hwnd);
+    EXPECT_EQ(GetPixel(dc, 100, 40), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 179, 59), RGB(0, 200, 0));
+    EXPECT_EQ(GetPixel(dc, 139, 79), RGB(10, 20, 230));
+    EXPECT_EQ(GetPixel(dc, 195, 115), RGB(240, 240, 240));
+
+    // Only the changed rectangle is taken: what lies outside it stays as presented before.
+    surface.Fill(surface.Bounds(), MakeScreenColor(1, 2, 3));
+    surface.Fill({150, 90, 160, 100}, MakeScreenColor(0, 0, 255));
+    m_window->Present(surface, {150, 90, 160, 100});
+    Pump();
+    EXPECT_EQ(GetPixel(dc, 155, 95), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(dc, 100, 40), RGB(255, 0, 0));
+    ReleaseDC(m_hwnd, dc);
+}
+
+TEST_F(Win32Port, SystemMenuKeepsTheStandardItemsAndAppendsTheWindowsOwn)
+{
+    Create("system menu");
+    HMENU menu = GetSystemMenu(m_hwnd, FALSE);
+    ASSERT_NE(menu, nullptr);
+    const int standard = GetMenuItemCount(menu);
+
+    std::vector<PORT_MENU_ITEM> items = {
+        {false, SC_RESTORE, "元のサイズに戻す(&R)", false, false},
+        {false, SC_MOVE, "移動(&M)", true, false},
+        {true, 0, "", true, false},
+        {false, SC_CLOSE, "閉じる(&C)", true, true},
+        {true, 0, "", true, false},
+        {false, 0x0010, "quorle のﾊﾞｰｼﾞｮﾝ情報(&A)...", true, false},
+    };
+    // Set twice: a change of the items rebuilds the menu rather than appending again.
+    m_window->SetSystemMenu(items);
+    m_window->SetSystemMenu(items);
+    menu = GetSystemMenu(m_hwnd, FALSE);
+    ASSERT_EQ(GetMenuItemCount(menu), standard + 2);
+    EXPECT_EQ(GetMenuState(menu, standard, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
+    EXPECT_EQ(GetMenuItemID(menu, standard + 1), 0x0010u);
+    wchar_t text[64] = {};
+    GetMenuStringW(menu, standard + 1, text, 64, MF_BYPOSITION);
+    EXPECT_EQ(std::wstring(text), Utf16("quorle のﾊﾞｰｼﾞｮﾝ情報(&A)..."));
+    EXPECT_NE(GetMenuState(menu, SC_RESTORE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+}
+
+TEST_F(Win32Port, SystemCommandsAndTheCloseMessageAreReportedNotCarriedOut)
+{
+    Create("system commands");
+    m_window->Show();
+    PostMessageW(m_hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    PostMessageW(m_hwnd, WM_SYSCOMMAND, 0x0010, 0);
+    PostMessageW(m_hwnd, WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_EQ(m_events.commands, (std::vector<unsigned>{SC_CLOSE, 0x0010}));
+    EXPECT_EQ(m_events.closes, 1);
+    EXPECT_TRUE(IsWindowVisible(m_hwnd));
+}
+
+struct KEY_CASE
+{
+    const char* name;
+    UINT message;
+    WPARAM virtual_key;
+    PORT_KEY key;
+    char32_t character;
+};
+
+class Win32PortKeys : public Win32Port, public ::testing::WithParamInterface<KEY_CASE>
+{
+};
+
+// Each key arrives once, named or as its character; sent to the focused button it reaches the
+// window instead of pressing the button.
+TEST_P(Win32PortKeys, ReachTheFrameworkOnceFromTheWindowOrTheFocusedButton)
+{
+    const KEY_CASE& c = GetParam();
+    Create(c.name);
+    for (HWND target : {m_hwnd, m_button})
+    {
+        m_events.keys.clear();
+        PostMessageW(target, c.message, c.virtual_key, 1);
+        Pump();
+        ASSERT_EQ(m_events.keys.size(), 1u) << (target == m_hwnd ? "window" : "button");
+        EXPECT_EQ(m_events.keys[0].key, c.key);
+        EXPECT_EQ(m_events.keys[0].character, c.character);
+    }
+    EXPECT_TRUE(m_events.clicks.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, Win32PortKeys,
+                         ::testing::Values(KEY_CASE{"Enter", WM_KEYDOWN, VK_RETURN, KEY_ENTER, 0},
+                                           KEY_CASE{"Escape", WM_KEYDOWN, VK_ESCAPE, KEY_ESCAPE, 0},
+                                           KEY_CASE{"Space", WM_KEYDOWN, VK_SPACE, KEY_SPACE, 0},
+                                           KEY_CASE{"Tab", WM_KEYDOWN, VK_TAB, KEY_TAB, 0},
+                                           KEY_CASE{"F10", WM_SYSKEYDOWN, VK_F10, KEY_F10, 0},
+                                           KEY_CASE{"Apps", WM_KEYDOWN, VK_APPS, KEY_MENU, 0},
+                                           KEY_CASE{"Letter", WM_KEYDOWN, 'A', KEY_CHARACTER, U'a'},
+                                           KEY_CASE{"OtherKey", WM_KEYDOWN, VK_HOME, KEY_OTHER, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Win32Port, ButtonClickIsReportedWithItsId)
+{
+    Create("button click");
+    m_window->Show();
+    SendMessageW(m_button, BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(m_events.clicks, (std::vector<int>{BUTTON_ID}));
+}
+
+TEST_F(Win32Port, ButtonStatesSetTheDefaultLook)
+{
+    Create("button states");
+    m_window->SetButtonStates(0, BUTTON_ID);
+    EXPECT_EQ(GetWindowLongW(m_button, GWL_STYLE) & 0x0F, BS_DEFPUSHBUTTON);
+    m_window->SetButtonStates(0, 1);
+    EXPECT_EQ(GetWindowLongW(m_button, GWL_STYLE) & 0x0F, BS_PUSHBUTTON);
+}
+
+TEST_F(Win32Port, ResizeAndMinimiseAreReported)
+{
+    Create("resize");
+    m_window->Show();
+    Pump();
+    m_events.resizes.clear();
+    RECT frame{0, 0, 300, 250};
+    AdjustWindowRectEx(&frame, GetWindowLongW(m_hwnd, GWL_STYLE), FALSE,
+                       GetWindowLongW(m_hwnd, GWL_EXSTYLE));
+    SetWindowPos(m_hwnd, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    ASSERT_FALSE(m_events.resizes.empty());
+    EXPECT_EQ(m_events.resizes.back(), (RECTANGLE{0, 0, 300, 250}));
+
+    m_window->Minimise();
+    Pump();
+    m_window->Restore();
+    Pump();
+    EXPECT_EQ(m_events.minimised_reports, (std::vector<bool>{true, false}));
+}
+
+TEST_F(Win32Port, DisablingTheWindowDisablesItsInput)
+{
+    Create("enabled");
+    m_window->SetEnabled(false);
+    EXPECT_FALSE(IsWindowEnabled(m_hwnd));
+    m_window->SetEnabled(true);
+    EXPECT_TRUE(IsWindowEnabled(m_hwnd));
+}
+
+TEST_F(Win32Port, IconsOfBothSizesAreSet)
+{
+    Create("icons");
+    ICON_IMAGE large{32, 32, 4, std::vector<std::uint32_t>(32 * 32, 0xFF0000FF)};
+    ICON_IMAGE small{16, 16, 4, std::vector<std::uint32_t>(16 * 16, 0xFF00FF00)};
+    small.pixels[0] = 0; // transparent
+    m_window->SetIcons(&large, &small);
+    auto big_icon = reinterpret_cast<HICON>(SendMessageW(m_hwnd, WM_GETICON, ICON_BIG, 0));
+    auto small_icon = reinterpret_cast<HICON>(SendMessageW(m_hwnd, WM_GETICON, ICON_SMALL, 0));
+    ASSERT_NE(big_icon, nullptr);
+    ASSERT_NE(small_icon, nullptr);
+    for (auto [icon, size] : {std::pair{big_icon, 32}, std::pair{small_icon, 16}})
+    {
+        ICONINFO info{};
+        ASSERT_TRUE(GetIconInfo(icon, &info));
+        BITMAP bitmap{};
+        GetObjectW(info.hbmColor, sizeof(bitmap), &bitmap);
+        EXPECT_EQ(bitmap.bmWidth, size);
+        EXPECT_EQ(bitmap.bmHeight, size);
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+    }
+}
+} // namespace

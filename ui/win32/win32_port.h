@@ -1,0 +1,36 @@
+// The Win32 port: a window class of our own, the dialog font, and the thread's message loop.
+#pragma once
+
+#include "ui/win32/win32_api.h"
+
+#include "ui/port.h"
+
+#include <map>
+#include <string>
+#include <utility>
+
+// The class name of every framework window.
+inline constexpr wchar_t WIN32_WINDOW_CLASS[] = L"QuorleWindow";
+
+class CWin32Port : public CPort
+{
+public:
+    ~CWin32Port() override;
+
+    // The font a dialog's controls are drawn with: created once for each face and size.
+    HFONT Font(const PORT_FONT& font);
+    // Points to pixels at the screen's resolution, as the dialog manager sizes a dialog font.
+    static int PixelSize(int point_size);
+
+    // CPort
+    bool Open(std::string* error) override;
+    PORT_FONT_METRICS MeasureFont(const PORT_FONT& font, const std::string& sample,
+                                  std::string* warning) override;
+    std::unique_ptr<CPortWindow> CreateWindow(const PORT_WINDOW_DESC& desc,
+                                              IPortWindowEvents* events) override;
+    void WaitEvents() override;
+
+private:
+    std::map<std::pair<std::string, int>, HFONT> m_fonts;
+    bool m_open = false;
+};
