@@ -1,11 +1,8 @@
 // The image, the scene set-up and the ray tracer that fills the image row by row.
 #include "core/render.h"
 
-#include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 unsigned char frame_buffer[RENDER_HEIGHT * RENDER_WIDTH * 4];
@@ -28,7 +25,7 @@ constexpr double QUANTISE_SCALE = 255.9;
 constexpr int LANES = 4;
 static_assert(RENDER_WIDTH % LANES == 0);
 
-// Bytes 0-2 of a pixel (red, green, blue) in memory order, in a word as wide as a float lane.
+// A pixel's red, green and blue in bits 0-7, 8-15 and 16-23: as wide as a float lane.
 using PixelWord = std::uint32_t;
 
 // Image coordinate (0 to 1) of the centre of pixel `index` of `count`.
@@ -201,7 +198,7 @@ void Render()
                     dir[c] = to[c] * to_scale - start[c];
                 }
 
-                // Vec4Normalize with its two special cases folded into the scale.
+                // Vec4Normalize, its special cases as selects (a scale of 1 changes nothing).
                 const float length_sq =
                     ((dir[0] * dir[0] + dir[1] * dir[1]) + dir[2] * dir[2]) + dir[3] * dir[3];
                 const bool unit =
