@@ -192,20 +192,20 @@ TEST_F(AppTest, RenderShowsTheSphereAtOnceWithoutAPaintMessage)
 
 TEST_F(AppTest, MinimisedWindowShowsTheIconCentred)
 {
-    Run({Resize(101, 80), [] { Main()->UserMinimise(); },
+    Run({Resize(300, 200), [] { Main()->UserMinimise(); },
          []
          {
              const CSurface& screen = Main()->Screen();
              const ICON_IMAGE* icon = Main()->LargeIcon();
              ASSERT_NE(icon, nullptr);
              ASSERT_EQ(icon->width, 32);
-             // (101 − 32 + 1) / 2 = 35, (80 − 32 + 1) / 2 = 24.
-             for (int y = 0; y < 80; ++y)
+             // (300 − 32 + 1) / 2 = 134, (200 − 32 + 1) / 2 = 84.
+             for (int y = 0; y < 200; ++y)
              {
-                 for (int x = 0; x < 101; ++x)
+                 for (int x = 0; x < 300; ++x)
                  {
-                     const int ix = x - 35;
-                     const int iy = y - 24;
+                     const int ix = x - 134;
+                     const int iy = y - 84;
                      SCREEN_COLOR expected = FACE_COLOR;
                      if (ix >= 0 && ix < 32 && iy >= 0 && iy < 32)
                      {

@@ -120,6 +120,8 @@ void CHeadlessWindow::UserResize(int client_width, int client_height)
 {
     m_desc.client_width = client_width;
     m_desc.client_height = client_height;
+    // The screen area changes size at once; what it shows comes with the next present.
+    m_screen.Resize(client_width, client_height, 0);
     m_events->OnPortResize(client_width, client_height);
 }
 
