@@ -198,6 +198,20 @@ TEST_F(QuorleE2e, EscapeClosesOpenMenuButNotDialog)
     quorle->WaitForImage(FRAME_GRADIENT);
 }
 
+TEST_F(QuorleE2e, EnterPressesFocusedRenderButtonInsteadOfOk)
+{
+    auto quorle = Start();
+    quorle->WaitForImage(FRAME_GRADIENT);
+    quorle->FocusMain();
+    // The click moves the focus to Render, and a focused push button takes Enter.
+    quorle->Click(RENDER_BUTTON);
+    quorle->WaitForImage(FRAME_SPHERE);
+    quorle->X().Key("Return");
+    EXPECT_FALSE(WaitUntil([&] { return !quorle->Running(); }, milliseconds(300)))
+        << "Enter ended the dialog: " << quorle->Context();
+    quorle->WaitForImage(FRAME_SPHERE);
+}
+
 // One way of ending the dialog.
 struct CLOSER
 {
