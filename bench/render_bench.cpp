@@ -4,12 +4,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
 {
 
 constexpr int PIXELS = RENDER_WIDTH * RENDER_HEIGHT;
+
+// The fastest repetition: other load on the machine only ever slows a run down.
+double Fastest(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
 
 void BM_Render(benchmark::State& state)
 {
@@ -21,7 +28,7 @@ void BM_Render(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * PIXELS);
 }
-BENCHMARK(BM_Render)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Render)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 void BM_RenderGlm(benchmark::State& state)
 {
@@ -47,7 +54,7 @@ void BM_RenderGlm(benchmark::State& state)
             }
     state.counters["differing_pixels"] = differing;
 }
-BENCHMARK(BM_RenderGlm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderGlm)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 } // namespace
 
