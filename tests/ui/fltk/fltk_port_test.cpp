@@ -445,6 +445,93 @@ TEST_F(FltkPortTest, RightClickReportsTheClientPointOffTheControlsOnly)
     EXPECT_TRUE(recorder.clicks.empty());
 }
 
+TEST_F(FltkPortTest, DisabledWindowIgnoresClicksAndKeysUntilEnabled)
+{
+    CRecorder recorder;
+    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
+    Focus(window);
+    const KeyCode escape = XKeysymToKeycode(s_display, XK_Escape);
+    const auto click_and_key = [&]
+    {
+        Click(window, 50, 57, Button1);
+        Click(window, 400, 300, Button3);
+        XTestFakeKeyEvent(s_display, escape, True, CurrentTime);
+        XTestFakeKeyEvent(s_display, escape, False, CurrentTime);
+        XFlush(s_display);
+    };
+    window->SetEnabled(false);
+    click_and_key();
+    Pump(0.3);
+    EXPECT_TRUE(recorder.clicks.empty());
+    EXPECT_TRUE(recorder.context_clicks.empty());
+    EXPECT_TRUE(recorder.keys.empty());
+
+    window->SetEnabled(true);
+    click_and_key();
+    ASSERT_TRUE(PumpUntil([&] { return !recorder.keys.empty(); }));
+    Pump(0.1);
+    EXPECT_EQ(recorder.clicks, std::vector<int>{2});
+    EXPECT_EQ(recorder.context_clicks.size(), 1u);
+    EXPECT_EQ(recorder.keys.size(), 1u);
+}
+
+TEST_F(FltkPortTest, IconsGoToTheWindowManagerWithTheirAlpha)
+{
+    CRecorder recorder;
+    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
+    // 0xAABBGGRR: opaque red, and a transparent pixel.
+    ICON_IMAGE large{32, 32, 4, std::vector<std::uint32_t>(32 * 32, 0xFF0000FFu)};
+    large.pixels[1] = 0x00000000u;
+    ICON_IMAGE small{16, 16, 4, std::vector<std::uint32_t>(16 * 16, 0xFFFF0000u)};
+    window->SetIcons(&large, &small);
+    XSync(fl_display, False);
+
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(s_display, XIdOf(window),
+                                 XInternAtom(s_display, "_NET_WM_ICON", False), 0, 1 << 16, False,
+                                 XA_CARDINAL, &type, &format, &count, &after, &data),
+              Success);
+    ASSERT_NE(data, nullptr);
+    // Format 32 arrives as longs: width, height, then ARGB pixels, for each image.
+    const std::vector<unsigned long> words(reinterpret_cast<unsigned long*>(data),
+                                           reinterpret_cast<unsigned long*>(data) + count);
+    XFree(data);
+    ASSERT_EQ(words.size(), 2 + 32 * 32 + 2 + 16 * 16u);
+    EXPECT_EQ(words[0], 32u);
+    EXPECT_EQ(words[1], 32u);
+    EXPECT_EQ(words[2] & 0xFFFFFFFFu, 0xFFFF0000u);
+    EXPECT_EQ((words[3] >> 24) & 0xFF, 0u);
+    EXPECT_EQ(words[2 + 32 * 32], 16u);
+    EXPECT_EQ(words[2 + 32 * 32 + 2] & 0xFFFFFFFFu, 0xFF0000FFu);
+}
+
+TEST_F(FltkPortTest, WithoutWindowManagerMaximiseFillsTheScreenAndRestoreReturns)
+{
+    CRecorder recorder;
+    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
+    window->Maximise();
+    ASSERT_TRUE(PumpUntil([&] { return !recorder.resizes.empty(); }));
+    // Xvfb's screen, with no window manager to reserve part of it.
+    EXPECT_EQ(recorder.resizes.back(), std::make_pair(1280, 1024));
+    window->Restore();
+    ASSERT_TRUE(PumpUntil([&] { return recorder.resizes.size() >= 2; }));
+    EXPECT_EQ(recorder.resizes.back(), std::make_pair(CLIENT_WIDTH, CLIENT_HEIGHT));
+    PumpUntil(
+        [&]
+        {
+            XWindowAttributes attributes;
+            return XGetWindowAttributes(s_display, XIdOf(window), &attributes) &&
+                   attributes.width == CLIENT_WIDTH;
+        });
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(s_display, XIdOf(window), &attributes));
+    EXPECT_EQ(attributes.width, CLIENT_WIDTH);
+    EXPECT_EQ(attributes.height, CLIENT_HEIGHT);
+}
+
 struct KEY_CASE
 {
     KeySym key;
