@@ -532,6 +532,24 @@ TEST_F(FltkPortTest, WithoutWindowManagerMaximiseFillsTheScreenAndRestoreReturns
     EXPECT_EQ(attributes.height, CLIENT_HEIGHT);
 }
 
+TEST_F(FltkPortTest, UnmappedWindowIsReportedMinimisedAndRestoreMapsItAgain)
+{
+    CRecorder recorder;
+    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
+    // What a window manager does to iconify a client.
+    XUnmapWindow(s_display, XIdOf(window));
+    XFlush(s_display);
+    ASSERT_TRUE(PumpUntil([&] { return !recorder.minimise_reports.empty(); }));
+    EXPECT_EQ(recorder.minimise_reports, std::vector<bool>{true});
+
+    window->Restore();
+    ASSERT_TRUE(PumpUntil([&] { return recorder.minimise_reports.size() >= 2; }));
+    EXPECT_EQ(recorder.minimise_reports, (std::vector<bool>{true, false}));
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(s_display, XIdOf(window), &attributes));
+    EXPECT_EQ(attributes.map_state, IsViewable);
+}
+
 struct KEY_CASE
 {
     KeySym key;
