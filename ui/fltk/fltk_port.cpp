@@ -8,10 +8,10 @@
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
-#include <cerrno>
+#include <cerrno> // program_invocation_short_name
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 #include <unistd.h>
 
 namespace
