@@ -6,11 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <functional>
 #include <memory>
-#include <stdexcept>
 
 // Colours in failure messages as (r, g, b), not as bytes.
 void PrintTo(const RGB_PIXEL& pixel, std::ostream* out)
@@ -35,6 +32,17 @@ const CXvfbServer& Server()
         return s;
     }();
     return *server;
+}
+
+// A table row prints as its name in failure messages.
+template <class CASE>
+requires requires(const CASE& c)
+{
+    c.name;
+}
+void PrintTo(const CASE& c, std::ostream* out)
+{
+    *out << c.name;
 }
 
 ::testing::AssertionResult PopupOpens(CQuorleSession& quorle)
@@ -229,9 +237,7 @@ TEST_P(QuorleClose, EndsProgramWithStatusZero)
     quorle->WaitForImage(FRAME_GRADIENT);
     quorle->FocusMain();
     GetParam().close(*quorle);
-    const int status = quorle->WaitExit();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "quorle " << CChildProcess::DescribeStatus(status) << "\n"
+    EXPECT_EQ(CChildProcess::DescribeStatus(quorle->WaitExit()), "exited with status 0")
         << quorle->Context();
 }
 
