@@ -1,5 +1,4 @@
-// A connection to the test's X server that finds windows and drives them as a user would
-// (XTEST for pointer and keys), and as a window manager would (focus, resize, close box).
+// The test's X connection: finds, reads and drives windows as a user and a window manager would.
 #pragma once
 
 #include "rgb_image.h"
