@@ -5,9 +5,14 @@
 
 #include "core/render.h"
 
+#include <vector>
+
 CAboutDlg::CAboutDlg() : CModalDialog(CAboutDlg::IDD) {}
 
-void CAboutDlg::ExchangeData(CDialogData* pDX) { CModalDialog::ExchangeData(pDX); }
+void CAboutDlg::ExchangeData(CDialogData* pDX)
+{
+    CModalDialog::ExchangeData(pDX);
+}
 
 MESSAGE_MAP_BEGIN(CAboutDlg, CModalDialog)
 MESSAGE_MAP_END()
@@ -17,7 +22,10 @@ CRenderDlg::CRenderDlg(CWindow* pParent) : CModalDialog(CRenderDlg::IDD, pParent
     m_hIcon = GetApp()->LoadIcon(IDR_APPICON);
 }
 
-void CRenderDlg::ExchangeData(CDialogData* pDX) { CModalDialog::ExchangeData(pDX); }
+void CRenderDlg::ExchangeData(CDialogData* pDX)
+{
+    CModalDialog::ExchangeData(pDX);
+}
 
 MESSAGE_MAP_BEGIN(CRenderDlg, CModalDialog)
 ON_MSG_SYSCOMMAND()
@@ -108,12 +116,17 @@ void CRenderDlg::OnPaint()
             h = w;
 
         const unsigned char* p = GetFrameBuffer();
+        // Nearest neighbour, by integer division: shrinks or enlarges alike. A column's
+        // source is the same on every row, so it is worked out once.
+        std::vector<int> source_column(static_cast<std::size_t>(w));
+        for (int x = 0; x < w; ++x)
+            source_column[x] = x * RENDER_WIDTH / w;
         for (int y = 0; y < h; ++y)
         {
+            const int source_row = y * RENDER_HEIGHT / h;
             for (int x = 0; x < w; ++x)
             {
-                // Nearest neighbour, by integer division: shrinks or enlarges alike.
-                const int s = (y * RENDER_HEIGHT / h) * RENDER_WIDTH + (x * RENDER_WIDTH / w);
+                const int s = source_row * RENDER_WIDTH + source_column[x];
                 const SCREEN_COLOR color = p[4 * s] | p[4 * s + 1] << 8 | p[4 * s + 2] << 16;
                 pDC->SetPixel(x + image_left, y + margin, color);
             }
@@ -123,7 +136,10 @@ void CRenderDlg::OnPaint()
     }
 }
 
-const CIcon* CRenderDlg::OnQueryDragIcon() { return m_hIcon; }
+const CIcon* CRenderDlg::OnQueryDragIcon()
+{
+    return m_hIcon;
+}
 
 void CRenderDlg::OnBnClickedRender()
 {

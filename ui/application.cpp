@@ -28,9 +28,15 @@ CApplication::~CApplication()
         g_app = nullptr;
 }
 
-bool CApplication::InitInstance() { return true; }
+bool CApplication::InitInstance()
+{
+    return true;
+}
 
-int CApplication::ExitInstance() { return 0; }
+int CApplication::ExitInstance()
+{
+    return 0;
+}
 
 // The program ships no help file, so there is nothing to open.
 void CApplication::OnHelp() {}
@@ -50,7 +56,10 @@ const CIcon* CApplication::LoadIcon(int id)
     return m_icons.emplace(id, std::make_unique<CIcon>(std::move(group))).first->second.get();
 }
 
-CApplication* GetApp() { return g_app; }
+CApplication* GetApp()
+{
+    return g_app;
+}
 
 bool LoadResourceString(std::string* out, int id)
 {

@@ -8,8 +8,8 @@ int MulDiv(int number, int numerator, int denominator)
     if (denominator == 0)
         return -1;
     const std::int64_t product = static_cast<std::int64_t>(number) * numerator;
-    const std::int64_t half = (denominator < 0 ? -static_cast<std::int64_t>(denominator)
-                                               : denominator) / 2;
+    const std::int64_t half =
+        (denominator < 0 ? -static_cast<std::int64_t>(denominator) : denominator) / 2;
     const bool negative = (product < 0) != (denominator < 0);
     const std::int64_t magnitude = (product < 0 ? -product : product) + half;
     const std::int64_t quotient =

@@ -6,26 +6,54 @@
 
 CDrawContext::CDrawContext(CWindow* window, const RECTANGLE& clip)
     : m_window(window), m_surface(&window->Surface()), m_pixels(m_surface->Pixels()),
-      m_stride(static_cast<std::size_t>(m_surface->Width())),
-      m_clip(Intersect(clip, m_surface->Bounds()))
+      m_stride(m_surface->Width()),
+      m_spare_pixel(static_cast<EXTENT>(m_surface->Width()) * m_surface->Height()),
+      m_changed_flags(static_cast<std::size_t>(m_surface->Height() + m_surface->Width() + 1), 0),
+      m_row_changed(m_changed_flags.data()),
+      m_column_changed(m_changed_flags.data() + m_surface->Height()),
+      m_spare_row(m_surface->Height() + m_surface->Width()), m_spare_column(m_surface->Width())
 {
+    const RECTANGLE area = Intersect(clip, m_surface->Bounds());
+    m_clip_left = area.left;
+    m_clip_top = area.top;
+    m_clip_right = area.right;
+    m_clip_bottom = area.bottom;
 }
 
 CDrawContext::~CDrawContext() = default;
 
 void CDrawContext::MarkChanged(const RECTANGLE& rect)
 {
-    if (rect.IsEmpty())
-        return;
-    m_changed_left = rect.left < m_changed_left ? rect.left : m_changed_left;
-    m_changed_top = rect.top < m_changed_top ? rect.top : m_changed_top;
-    m_changed_right = rect.right > m_changed_right ? rect.right : m_changed_right;
-    m_changed_bottom = rect.bottom > m_changed_bottom ? rect.bottom : m_changed_bottom;
+    const RECTANGLE box = Union({static_cast<int>(m_box_left), static_cast<int>(m_box_top),
+                                 static_cast<int>(m_box_right), static_cast<int>(m_box_bottom)},
+                                rect);
+    m_box_left = box.left;
+    m_box_top = box.top;
+    m_box_right = box.right;
+    m_box_bottom = box.bottom;
+}
+
+RECTANGLE CDrawContext::Changed() const
+{
+    const auto first_and_end = [](const FLAG* flags, int count, int* first, int* end)
+    {
+        *first = 0;
+        while (*first < count && flags[*first] == 0)
+            ++*first;
+        *end = count;
+        while (*end > *first && flags[*end - 1] == 0)
+            --*end;
+    };
+    RECTANGLE pixels;
+    first_and_end(m_row_changed, m_surface->Height(), &pixels.top, &pixels.bottom);
+    first_and_end(m_column_changed, m_surface->Width(), &pixels.left, &pixels.right);
+    return Union(pixels, {static_cast<int>(m_box_left), static_cast<int>(m_box_top),
+                          static_cast<int>(m_box_right), static_cast<int>(m_box_bottom)});
 }
 
 void CDrawContext::FillRect(const RECTANGLE& rect, SCREEN_COLOR color)
 {
-    const RECTANGLE area = Intersect(rect, m_clip);
+    const RECTANGLE area = Intersect(rect, ClipBox());
     m_surface->Fill(area, color);
     MarkChanged(area);
 }
@@ -50,11 +78,11 @@ void CDrawContext::DrawIcon(int x, int y, const CIcon* icon)
 
 void CDrawContext::Present()
 {
-    if (m_changed_left >= m_changed_right || m_changed_top >= m_changed_bottom)
+    const RECTANGLE changed = Changed();
+    if (changed.IsEmpty())
         return;
     if (CPortWindow* port_window = m_window->PortWindow())
-        port_window->Present(*m_surface,
-                             {m_changed_left, m_changed_top, m_changed_right, m_changed_bottom});
+        port_window->Present(*m_surface, changed);
 }
 
 CPaintContext::CPaintContext(CWindow* window) : CDrawContext(window, window->m_invalid)
@@ -77,4 +105,7 @@ CWindowContext::CWindowContext(CWindow* window) : CDrawContext(window, window->S
 {
 }
 
-CWindowContext::~CWindowContext() { Present(); }
+CWindowContext::~CWindowContext()
+{
+    Present();
+}

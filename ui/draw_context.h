@@ -5,8 +5,9 @@
 #include "ui/messages.h"
 #include "ui/surface.h"
 
-#include <climits>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 class CIcon;
 class CWindow;
@@ -17,17 +18,19 @@ public:
     CDrawContext(const CDrawContext&) = delete;
     CDrawContext& operator=(const CDrawContext&) = delete;
 
-    // Outside the clip rectangle (the client area, or less) a pixel is dropped. Inline:
-    // a repaint sets every displayed pixel through here.
+    // Outside the clip rectangle (the client area, or less) a pixel is dropped. Inline and
+    // without branches: a repaint sets every displayed pixel through here, and a caller's
+    // loop can then keep every member in a register. What changed is noted per row and per
+    // column with plain stores, so no pixel waits on the one before it.
     void SetPixel(int x, int y, SCREEN_COLOR color)
     {
-        if (x < m_clip.left || x >= m_clip.right || y < m_clip.top || y >= m_clip.bottom)
-            return;
-        m_pixels[static_cast<std::size_t>(y) * m_stride + x] = color;
-        m_changed_left = x < m_changed_left ? x : m_changed_left;
-        m_changed_right = x >= m_changed_right ? x + 1 : m_changed_right;
-        m_changed_top = y < m_changed_top ? y : m_changed_top;
-        m_changed_bottom = y >= m_changed_bottom ? y + 1 : m_changed_bottom;
+        const EXTENT px = x;
+        const EXTENT py = y;
+        const bool inside =
+            (px >= m_clip_left) & (px < m_clip_right) & (py >= m_clip_top) & (py < m_clip_bottom);
+        m_pixels[inside ? py * m_stride + px : m_spare_pixel] = color;
+        m_row_changed[inside ? py : m_spare_row] = 1;
+        m_column_changed[inside ? px : m_spare_column] = 1;
     }
 
     void FillRect(const RECTANGLE& rect, SCREEN_COLOR color);
@@ -41,7 +44,11 @@ public:
         return reinterpret_cast<CDrawContext*>(handle);
     }
 
-    RECTANGLE ClipBox() const { return m_clip; }
+    RECTANGLE ClipBox() const
+    {
+        return {static_cast<int>(m_clip_left), static_cast<int>(m_clip_top),
+                static_cast<int>(m_clip_right), static_cast<int>(m_clip_bottom)};
+    }
 
 protected:
     CDrawContext(CWindow* window, const RECTANGLE& clip);
@@ -54,15 +61,26 @@ protected:
 
 private:
     void MarkChanged(const RECTANGLE& rect);
+    RECTANGLE Changed() const;
+
+    // No member is an int, an unsigned or a char, nor holds one: a store of a pixel or a
+    // flag then cannot alias the context, and a caller's loop loads the members once
+    // instead of for every pixel.
+    using EXTENT = std::ptrdiff_t;
+    using FLAG = std::uint16_t;
 
     CSurface* m_surface;
     SCREEN_COLOR* m_pixels;
-    std::size_t m_stride;
-    RECTANGLE m_clip;
-    int m_changed_left = INT_MAX;
-    int m_changed_top = INT_MAX;
-    int m_changed_right = INT_MIN;
-    int m_changed_bottom = INT_MIN;
+    EXTENT m_stride;
+    EXTENT m_spare_pixel; // past the last pixel: where a pixel outside the clip goes
+    EXTENT m_clip_left, m_clip_top, m_clip_right, m_clip_bottom;
+    std::vector<FLAG> m_changed_flags; // one a row, one a column, and a spare
+    FLAG* m_row_changed;
+    FLAG* m_column_changed;
+    EXTENT m_spare_row;    // the spare flag, from m_row_changed
+    EXTENT m_spare_column; // the same flag, from m_column_changed
+    // What FillRect and DrawIcon changed.
+    EXTENT m_box_left = 0, m_box_top = 0, m_box_right = 0, m_box_bottom = 0;
 };
 
 // For a paint message: clipped to the part of the client area that needs painting, which

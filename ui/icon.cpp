@@ -19,6 +19,12 @@ const ICON_IMAGE* CIcon::ImageFor(int size) const
     return best;
 }
 
-const ICON_IMAGE* CIcon::Large() const { return ImageFor(GetSystemMetrics(SM_CXICON)); }
+const ICON_IMAGE* CIcon::Large() const
+{
+    return ImageFor(GetSystemMetrics(SM_CXICON));
+}
 
-const ICON_IMAGE* CIcon::Small() const { return ImageFor(GetSystemMetrics(SM_CXSMICON)); }
+const ICON_IMAGE* CIcon::Small() const
+{
+    return ImageFor(GetSystemMetrics(SM_CXSMICON));
+}

@@ -8,7 +8,10 @@ const MESSAGE_MAP* CMessageTarget::GetThisMessageMap()
     return &map;
 }
 
-const MESSAGE_MAP* CMessageTarget::GetMessageMap() const { return GetThisMessageMap(); }
+const MESSAGE_MAP* CMessageTarget::GetMessageMap() const
+{
+    return GetThisMessageMap();
+}
 
 const MESSAGE_MAP_ENTRY* CMessageTarget::FindEntry(const MESSAGE_MAP* map, unsigned message,
                                                    MSG_WPARAM wparam)

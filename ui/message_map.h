@@ -1,4 +1,5 @@
-// Message maps: static tables binding messages and commands to handler members, each chained to its base class's table.
+// Message maps: static tables binding messages and commands to handler members, each chained to its
+// base class's table.
 #pragma once
 
 #include "ui/messages.h"
@@ -9,10 +10,10 @@ class CMessageTarget;
 enum MSG_SIGNATURE
 {
     SIG_END,
-    SIG_V_V,     // void Handler()
-    SIG_V_U_L,   // void Handler(unsigned, MSG_LPARAM)
-    SIG_ICON_V,  // const CIcon* Handler()
-    SIG_R_W_L,   // MSG_RESULT Handler(MSG_WPARAM, MSG_LPARAM)
+    SIG_V_V,    // void Handler()
+    SIG_V_U_L,  // void Handler(unsigned, MSG_LPARAM)
+    SIG_ICON_V, // const CIcon* Handler()
+    SIG_R_W_L,  // MSG_RESULT Handler(MSG_WPARAM, MSG_LPARAM)
 };
 
 // One member per signature; an entry initialises the one its signature names.
@@ -63,49 +64,63 @@ protected:
     virtual const MESSAGE_MAP* GetMessageMap() const;
 };
 
-#define MESSAGE_MAP_DECLARE()                                                                   \
-public:                                                                                         \
-    static const MESSAGE_MAP* GetThisMessageMap();                                              \
-                                                                                                \
-protected:                                                                                      \
+#define MESSAGE_MAP_DECLARE()                                                                      \
+public:                                                                                            \
+    static const MESSAGE_MAP* GetThisMessageMap();                                                 \
+                                                                                                   \
+protected:                                                                                         \
     const MESSAGE_MAP* GetMessageMap() const override;
 
-#define MESSAGE_MAP_BEGIN(theClass, baseClass)                                                  \
-    const MESSAGE_MAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }         \
-    const MESSAGE_MAP* theClass::GetThisMessageMap()                                            \
-    {                                                                                           \
-        using ThisClass [[maybe_unused]] = theClass;                                            \
-        using TheBaseClass = baseClass;                                                         \
+#define MESSAGE_MAP_BEGIN(theClass, baseClass)                                                     \
+    const MESSAGE_MAP* theClass::GetMessageMap() const                                             \
+    {                                                                                              \
+        return GetThisMessageMap();                                                                \
+    }                                                                                              \
+    const MESSAGE_MAP* theClass::GetThisMessageMap()                                               \
+    {                                                                                              \
+        using ThisClass [[maybe_unused]] = theClass;                                               \
+        using TheBaseClass = baseClass;                                                            \
         static const MESSAGE_MAP_ENTRY entries[] = {
 
-#define MESSAGE_MAP_END()                                                                       \
-    {0, 0, 0, 0, SIG_END, {}}                                                                   \
-    }                                                                                           \
-    ;                                                                                           \
-    static const MESSAGE_MAP map = {&TheBaseClass::GetThisMessageMap, entries};                 \
-    return &map;                                                                                \
+#define MESSAGE_MAP_END()                                                                          \
+    {                                                                                              \
+        0, 0, 0, 0, SIG_END, {}                                                                    \
+    }                                                                                              \
+    }                                                                                              \
+    ;                                                                                              \
+    static const MESSAGE_MAP map = {&TheBaseClass::GetThisMessageMap, entries};                    \
+    return &map;                                                                                   \
     }
 
 // The handler's own type is checked first, then converted to the base-class member type
 // (valid because the entry is only ever called on a ThisClass object).
-#define MSG_HANDLER_CAST(member, type, handler)                                                 \
-    MSG_HANDLER                                                                                 \
-    {                                                                                           \
-        .member = static_cast<MEMBER_OF<CMessageTarget, type>>(                                 \
-            static_cast<MEMBER_OF<ThisClass, type>>(handler))                                   \
+#define MSG_HANDLER_CAST(member, type, handler)                                                    \
+    MSG_HANDLER                                                                                    \
+    {                                                                                              \
+        .member = static_cast<MEMBER_OF<CMessageTarget, type>>(                                    \
+            static_cast<MEMBER_OF<ThisClass, type>>(handler))                                      \
     }
 
-#define ON_MSG_PAINT()                                                                          \
+#define ON_MSG_PAINT()                                                                             \
     {WM_PAINT, 0, 0, 0, SIG_V_V, MSG_HANDLER_CAST(v_v, void(), &ThisClass::OnPaint)},
-#define ON_MSG_SYSCOMMAND()                                                                     \
-    {WM_SYSCOMMAND, 0, 0, 0, SIG_V_U_L,                                                         \
+#define ON_MSG_SYSCOMMAND()                                                                        \
+    {WM_SYSCOMMAND,                                                                                \
+     0,                                                                                            \
+     0,                                                                                            \
+     0,                                                                                            \
+     SIG_V_U_L,                                                                                    \
      MSG_HANDLER_CAST(v_u_l, void(unsigned, MSG_LPARAM), &ThisClass::OnSysCommand)},
-#define ON_MSG_QUERYDRAGICON()                                                                  \
-    {WM_QUERYDRAGICON, 0, 0, 0, SIG_ICON_V,                                                     \
+#define ON_MSG_QUERYDRAGICON()                                                                     \
+    {WM_QUERYDRAGICON,                                                                             \
+     0,                                                                                            \
+     0,                                                                                            \
+     0,                                                                                            \
+     SIG_ICON_V,                                                                                   \
      MSG_HANDLER_CAST(icon_v, const CIcon*(), &ThisClass::OnQueryDragIcon)},
-#define ON_MSG(message, handler)                                                                \
-    {message, 0, 0, 0, SIG_R_W_L, MSG_HANDLER_CAST(r_w_l, MSG_RESULT(MSG_WPARAM, MSG_LPARAM), handler)},
-#define ON_COMMAND_CODE_RANGE(code, id_first, id_last, handler)                                 \
+#define ON_MSG(message, handler)                                                                   \
+    {message, 0,         0,                                                                        \
+     0,       SIG_R_W_L, MSG_HANDLER_CAST(r_w_l, MSG_RESULT(MSG_WPARAM, MSG_LPARAM), handler)},
+#define ON_COMMAND_CODE_RANGE(code, id_first, id_last, handler)                                    \
     {WM_COMMAND, code, id_first, id_last, SIG_V_V, MSG_HANDLER_CAST(v_v, void(), handler)},
 #define ON_COMMAND_ID(id, handler) ON_COMMAND_CODE_RANGE(0, id, id, handler)
 #define ON_BUTTON_CLICKED(id, handler) ON_COMMAND_CODE_RANGE(BN_CLICKED, id, id, handler)

@@ -72,7 +72,10 @@ constexpr MSG_WPARAM MakeCommandParam(unsigned code, unsigned id)
 {
     return static_cast<MSG_WPARAM>((code & 0xFFFF) << 16 | (id & 0xFFFF));
 }
-constexpr unsigned CommandId(MSG_WPARAM wparam) { return static_cast<unsigned>(wparam & 0xFFFF); }
+constexpr unsigned CommandId(MSG_WPARAM wparam)
+{
+    return static_cast<unsigned>(wparam & 0xFFFF);
+}
 constexpr unsigned CommandCode(MSG_WPARAM wparam)
 {
     return static_cast<unsigned>((wparam >> 16) & 0xFFFF);

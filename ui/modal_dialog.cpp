@@ -76,8 +76,8 @@ bool CModalDialog::BuildFromTemplate(PORT_WINDOW_DESC* desc, unsigned* style)
         PORT_CONTROL control;
         control.id = item.id;
         control.rect = DialogUnitsToPixels(units, item.x, item.y, item.cx, item.cy);
-        const bool is_static = item.window_class.is_ordinal &&
-                               item.window_class.ordinal == CONTROL_CLASS_STATIC;
+        const bool is_static =
+            item.window_class.is_ordinal && item.window_class.ordinal == CONTROL_CLASS_STATIC;
         if (IsPushButton(item))
         {
             control.kind = CONTROL_PUSH_BUTTON;
@@ -87,8 +87,7 @@ bool CModalDialog::BuildFromTemplate(PORT_WINDOW_DESC* desc, unsigned* style)
         else if (is_static && (item.style & SS_TYPEMASK) == SS_ICON)
         {
             control.kind = CONTROL_ICON;
-            const CIcon* icon =
-                item.title.is_ordinal ? app->LoadIcon(item.title.ordinal) : nullptr;
+            const CIcon* icon = item.title.is_ordinal ? app->LoadIcon(item.title.ordinal) : nullptr;
             // An icon control keeps the image's own size, as SS_ICON does without SS_REALSIZEIMAGE.
             control.icon = icon != nullptr ? icon->Large() : nullptr;
             if (control.icon != nullptr)
@@ -189,7 +188,10 @@ void CModalDialog::OnOK()
     EndDialog(IDOK);
 }
 
-void CModalDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CModalDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
 
 MSG_RESULT CModalDialog::WindowProc(unsigned message, MSG_WPARAM wparam, MSG_LPARAM lparam)
 {
@@ -223,7 +225,10 @@ int CModalDialog::GetFocusId() const
                                                                          : 0;
 }
 
-int CModalDialog::GetDefaultId() const { return m_default_id; }
+int CModalDialog::GetDefaultId() const
+{
+    return m_default_id;
+}
 
 RECTANGLE CModalDialog::GetControlRect(int id) const
 {

@@ -51,8 +51,8 @@ struct PORT_CONTROL
     PORT_CONTROL_KIND kind = CONTROL_TEXT;
     int id = 0;
     RECTANGLE rect;
-    std::string text;                // UTF-8; for buttons and texts
-    bool no_prefix = false;          // show '&' literally instead of underlining the next letter
+    std::string text;                 // UTF-8; for buttons and texts
+    bool no_prefix = false;           // show '&' literally instead of underlining the next letter
     const ICON_IMAGE* icon = nullptr; // CONTROL_ICON; outlives the window
 };
 
@@ -93,9 +93,9 @@ public:
     virtual void OnPortResize(int client_width, int client_height) = 0;
     virtual void OnPortMinimised(bool minimised) = 0;
     virtual void OnPortKey(const PORT_KEY_EVENT& key) = 0;
-    virtual void OnPortButtonClick(int id) = 0;             // mouse press and release on a button
-    virtual void OnPortContextClick(int x, int y) = 0;      // right button in the client area
-    virtual void OnPortClose() = 0;                         // the close box
+    virtual void OnPortButtonClick(int id) = 0;        // mouse press and release on a button
+    virtual void OnPortContextClick(int x, int y) = 0; // right button in the client area
+    virtual void OnPortClose() = 0;                    // the close box
     // A command chosen from a native window menu or title bar (ports that have one);
     // the low four bits are the platform's and are passed on as they came.
     virtual void OnPortSysCommand(unsigned command) = 0;

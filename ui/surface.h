@@ -16,14 +16,18 @@ public:
     // Rows top to bottom, Width() pixels a row, no padding.
     SCREEN_COLOR* Pixels() { return m_pixels.data(); }
     const SCREEN_COLOR* Pixels() const { return m_pixels.data(); }
-    SCREEN_COLOR At(int x, int y) const { return m_pixels[static_cast<std::size_t>(y) * m_width + x]; }
+    SCREEN_COLOR At(int x, int y) const
+    {
+        return m_pixels[static_cast<std::size_t>(y) * m_width + x];
+    }
 
-    // Discards the old contents: after a resize the whole client area is repainted.
+    // Discards the old contents: after a resize the whole client area is repainted. One
+    // spare pixel follows the last, for drawing that falls outside to land on unseen.
     void Resize(int width, int height, SCREEN_COLOR fill)
     {
         m_width = width > 0 ? width : 0;
         m_height = height > 0 ? height : 0;
-        m_pixels.assign(static_cast<std::size_t>(m_width) * m_height, fill);
+        m_pixels.assign(static_cast<std::size_t>(m_width) * m_height + 1, fill);
     }
 
     void Fill(const RECTANGLE& area, SCREEN_COLOR color)
@@ -37,5 +41,5 @@ public:
 private:
     int m_width = 0;
     int m_height = 0;
-    std::vector<SCREEN_COLOR> m_pixels;
+    std::vector<SCREEN_COLOR> m_pixels = std::vector<SCREEN_COLOR>(1);
 };

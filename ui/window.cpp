@@ -16,7 +16,10 @@ std::vector<CWindow*>& LiveWindows()
 }
 } // namespace
 
-CWindow::CWindow() { LiveWindows().push_back(this); }
+CWindow::CWindow()
+{
+    LiveWindows().push_back(this);
+}
 
 CWindow::~CWindow()
 {
@@ -103,7 +106,10 @@ void CWindow::OnSysCommand(unsigned id, MSG_LPARAM lparam)
     DefWindowProc(WM_SYSCOMMAND, id, lparam);
 }
 
-void CWindow::GetClientRect(RECTANGLE* rect) const { *rect = m_surface.Bounds(); }
+void CWindow::GetClientRect(RECTANGLE* rect) const
+{
+    *rect = m_surface.Bounds();
+}
 
 void CWindow::EnableWindow(bool enable)
 {

@@ -32,8 +32,14 @@ namespace
 {
 const char* const ABOUT_CAPTION = "quorleのﾊﾞｰｼﾞｮﾝ情報";
 
-CHeadlessPort& Port() { return CHeadlessPort::Instance(); }
-CHeadlessWindow* Main() { return Port().FindWindow("quorle"); }
+CHeadlessPort& Port()
+{
+    return CHeadlessPort::Instance();
+}
+CHeadlessWindow* Main()
+{
+    return Port().FindWindow("quorle");
+}
 
 SCREEN_COLOR BufferColor(int column, int row)
 {
@@ -163,9 +169,9 @@ TEST_F(AppTest, AtN512EveryBufferPixelIsDrawnOnceAndAt1024As2By2Blocks)
                  for (int i = 0; i < 512; ++i)
                      for (int j = 0; j < 512; ++j)
                          for (int d = 0; d < scale * scale; ++d)
-                             ASSERT_EQ(screen.At(120 + j * scale + d % scale,
-                                                 10 + i * scale + d / scale),
-                                       BufferColor(j, i))
+                             ASSERT_EQ(
+                                 screen.At(120 + j * scale + d % scale, 10 + i * scale + d / scale),
+                                 BufferColor(j, i))
                                  << "N " << n << " pixel " << j << "," << i;
              },
              Escape()});

@@ -69,8 +69,14 @@ MESSAGE_MAP_BEGIN(CProbeDialog, CModalDialog)
 ON_BUTTON_CLICKED(EXTRA_BUTTON, &CProbeDialog::OnExtra)
 MESSAGE_MAP_END()
 
-CHeadlessPort& Port() { return CHeadlessPort::Instance(); }
-CHeadlessWindow* Top() { return Port().TopWindow(); }
+CHeadlessPort& Port()
+{
+    return CHeadlessPort::Instance();
+}
+CHeadlessWindow* Top()
+{
+    return Port().TopWindow();
+}
 
 class DialogTest : public ::testing::Test
 {
@@ -168,25 +174,31 @@ TEST_F(DialogTest, KeyboardActsAsInAWindowsDialog)
     const KEY_CASE cases[] = {
         {"Enter presses the focused default", {Key(KEY_ENTER)}, IDOK, {"ok"}},
         {"Escape is Cancel", {Key(KEY_ESCAPE)}, IDCANCEL, {"cancel"}},
-        {"Tab then Enter presses the next button", {Key(KEY_TAB), Key(KEY_ENTER)}, IDCANCEL,
+        {"Tab then Enter presses the next button",
+         {Key(KEY_TAB), Key(KEY_ENTER)},
+         IDCANCEL,
          {"cancel"}},
         {"Space presses the focused button",
          {Key(KEY_TAB), Key(KEY_TAB), Key(KEY_SPACE), close},
          IDCANCEL,
          {"extra", "cancel"}},
-        {"Shift+Tab wraps backwards", {Key(KEY_TAB, true), Key(KEY_ENTER), close}, IDCANCEL,
+        {"Shift+Tab wraps backwards",
+         {Key(KEY_TAB, true), Key(KEY_ENTER), close},
+         IDCANCEL,
          {"extra", "cancel"}},
         {"Tab wraps forwards",
          {Key(KEY_TAB), Key(KEY_TAB), Key(KEY_TAB), Key(KEY_ENTER)},
          IDOK,
          {"ok"}},
-        {"arrows move within the group", {Key(KEY_DOWN), Key(KEY_DOWN), Key(KEY_SPACE), close},
+        {"arrows move within the group",
+         {Key(KEY_DOWN), Key(KEY_DOWN), Key(KEY_SPACE), close},
          IDCANCEL,
          {"extra", "cancel"}},
-        {"Up wraps within the group", {Key(KEY_UP), Key(KEY_SPACE), close}, IDCANCEL,
+        {"Up wraps within the group",
+         {Key(KEY_UP), Key(KEY_SPACE), close},
+         IDCANCEL,
          {"extra", "cancel"}},
-        {"letters do nothing", {[] { Top()->UserCharacter(U'x'); }, Key(KEY_ENTER)}, IDOK,
-         {"ok"}},
+        {"letters do nothing", {[] { Top()->UserCharacter(U'x'); }, Key(KEY_ENTER)}, IDOK, {"ok"}},
         {"Alt+F4 closes as Cancel", {Key(KEY_F4, false, true)}, IDCANCEL, {"cancel"}},
         {"the close box is Cancel", {[] { Top()->UserClose(); }}, IDCANCEL, {"cancel"}},
         {"a click gives focus, so Enter presses it again",
@@ -229,9 +241,8 @@ TEST_F(DialogTest, SystemMenuFollowsTheWindowStyles)
               {
                   // Sizable without minimise or maximise boxes.
                   const std::vector<std::pair<int, bool>> expected = {
-                      {SC_RESTORE, false}, {SC_MOVE, true},     {SC_SIZE, true},
-                      {SC_MINIMIZE, false}, {SC_MAXIMIZE, false}, {-1, true},
-                      {SC_CLOSE, true}};
+                      {SC_RESTORE, false},  {SC_MOVE, true}, {SC_SIZE, true}, {SC_MINIMIZE, false},
+                      {SC_MAXIMIZE, false}, {-1, true},      {SC_CLOSE, true}};
                   EXPECT_EQ(MenuIdsAndStates(Port().LastMenu()), expected);
                   EXPECT_EQ(Port().LastMenuX(), 200);
                   EXPECT_EQ(Port().LastMenuY(), 100);
@@ -254,8 +265,7 @@ TEST_F(DialogTest, SystemMenuOpensFromEveryKeyAndRightClick)
 {
     const auto [result, log] =
         RunProbe({Key(KEY_SPACE, false, true), Key(KEY_F10, true), Key(KEY_MENU),
-                  [] { Top()->UserContextClick(1, 1); },
-                  [] { EXPECT_EQ(Port().MenusShown(), 4); },
+                  [] { Top()->UserContextClick(1, 1); }, [] { EXPECT_EQ(Port().MenusShown(), 4); },
                   [] { Port().AnswerNextMenu(SC_CLOSE); }, Key(KEY_MENU)});
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(log, std::vector<std::string>{"cancel"});
@@ -265,8 +275,8 @@ TEST_F(DialogTest, SystemCommandsAreComparedWithoutTheirLowBits)
 {
     // The low four bits of a system command are the system's own.
     const auto [result, log] = RunProbe({[] { Top()->UserSysCommand(SC_MOVE | 2); },
-                                        [] { EXPECT_EQ(Port().Windows().size(), 1u); },
-                                        [] { Top()->UserSysCommand(SC_CLOSE | 3); }});
+                                         [] { EXPECT_EQ(Port().Windows().size(), 1u); },
+                                         [] { Top()->UserSysCommand(SC_CLOSE | 3); }});
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(log, std::vector<std::string>{"cancel"});
 }

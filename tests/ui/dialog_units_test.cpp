@@ -13,11 +13,11 @@ struct MULDIV_CASE
 TEST(MulDivTest, RoundsHalfAwayFromZero)
 {
     const MULDIV_CASE cases[] = {
-        {7, 7, 4, 12},     // 12.25
-        {50, 7, 4, 88},    // 87.5 rounds up
-        {51, 7, 4, 89},    // 89.25
-        {-50, 7, 4, -88},  // -87.5 rounds away from zero
-        {50, -7, 4, -88},  // the sign may come from either factor
+        {7, 7, 4, 12},    // 12.25
+        {50, 7, 4, 88},   // 87.5 rounds up
+        {51, 7, 4, 89},   // 89.25
+        {-50, 7, 4, -88}, // -87.5 rounds away from zero
+        {50, -7, 4, -88}, // the sign may come from either factor
         {50, 7, -4, -88},
         {-50, -7, -4, -88},
         {273, 13, 8, 444}, // 443.625
@@ -32,7 +32,10 @@ TEST(MulDivTest, RoundsHalfAwayFromZero)
             << c.number << " * " << c.numerator << " / " << c.denominator;
 }
 
-TEST(MulDivTest, ZeroDenominatorGivesMinusOne) { EXPECT_EQ(MulDiv(5, 7, 0), -1); }
+TEST(MulDivTest, ZeroDenominatorGivesMinusOne)
+{
+    EXPECT_EQ(MulDiv(5, 7, 0), -1);
+}
 
 TEST(DialogUnitsTest, BaseUnitsFromFontMetrics)
 {

@@ -16,7 +16,10 @@ constexpr PORT_FONT_METRICS DEFAULT_METRICS = {12, 368, 13};
 constexpr int MAX_IDLE_WAITS = 64;
 } // namespace
 
-CPort* GetPort() { return &CHeadlessPort::Instance(); }
+CPort* GetPort()
+{
+    return &CHeadlessPort::Instance();
+}
 
 CHeadlessPort& CHeadlessPort::Instance()
 {
@@ -41,7 +44,10 @@ void CHeadlessPort::Reset()
     m_fonts_measured.clear();
 }
 
-void CHeadlessPort::Post(std::function<void()> step) { m_steps.push_back(std::move(step)); }
+void CHeadlessPort::Post(std::function<void()> step)
+{
+    m_steps.push_back(std::move(step));
+}
 
 CHeadlessWindow* CHeadlessPort::FindWindow(const std::string& caption) const
 {
@@ -125,9 +131,15 @@ void CHeadlessWindow::UserResize(int client_width, int client_height)
     m_events->OnPortResize(client_width, client_height);
 }
 
-void CHeadlessWindow::UserMinimise() { Minimise(); }
+void CHeadlessWindow::UserMinimise()
+{
+    Minimise();
+}
 
-void CHeadlessWindow::UserRestore() { Restore(); }
+void CHeadlessWindow::UserRestore()
+{
+    Restore();
+}
 
 void CHeadlessWindow::UserClick(int id)
 {
@@ -175,7 +187,10 @@ void CHeadlessWindow::UserSysCommand(unsigned command)
         m_events->OnPortSysCommand(command);
 }
 
-void CHeadlessWindow::Show() { m_shown = true; }
+void CHeadlessWindow::Show()
+{
+    m_shown = true;
+}
 
 void CHeadlessWindow::SetIcons(const ICON_IMAGE* large, const ICON_IMAGE* small)
 {
@@ -210,7 +225,10 @@ void CHeadlessWindow::SetSystemMenu(const std::vector<PORT_MENU_ITEM>& items)
     m_system_menu = items;
 }
 
-void CHeadlessWindow::SetEnabled(bool enabled) { m_enabled = enabled; }
+void CHeadlessWindow::SetEnabled(bool enabled)
+{
+    m_enabled = enabled;
+}
 
 void CHeadlessWindow::Minimise()
 {
