@@ -12,6 +12,9 @@ enum : std::uint16_t
     CONTROL_CLASS_BUTTON = 0x0080,
     CONTROL_CLASS_EDIT = 0x0081,
     CONTROL_CLASS_STATIC = 0x0082,
+    CONTROL_CLASS_LISTBOX = 0x0083,
+    CONTROL_CLASS_SCROLLBAR = 0x0084,
+    CONTROL_CLASS_COMBOBOX = 0x0085,
 };
 
 // A resource named either by number or by string, as in the resource script.
@@ -29,7 +32,9 @@ struct DIALOG_ITEM
     int x = 0, y = 0, cx = 0, cy = 0; // dialog units
     int id = 0;                       // -1 for controls that are never addressed
     RESOURCE_NAME window_class;       // ordinal: CONTROL_CLASS_...
-    RESOURCE_NAME title;              // text, or an ordinal naming a resource (an icon control's icon)
+    RESOURCE_NAME title;       // text, or an ordinal naming a resource (an icon control's icon)
+    std::uint32_t help_id = 0; // extended templates only
+    std::vector<std::uint8_t> creation_data;
 };
 
 struct DIALOG_TEMPLATE
@@ -40,11 +45,14 @@ struct DIALOG_TEMPLATE
     int x = 0, y = 0, cx = 0, cy = 0; // dialog units; cx × cy is the client area
     std::string caption;              // UTF-8
     int point_size = 0;               // with DS_SETFONT
-    int weight = 0;
+    int weight = 0;                   // weight, italic and charset: extended templates only
     bool italic = false;
     int charset = 0;
     std::string font_face; // UTF-8
     std::vector<DIALOG_ITEM> items;
+    std::uint32_t help_id = 0;  // extended templates only
+    RESOURCE_NAME menu;         // empty text: none
+    RESOURCE_NAME window_class; // empty text: the dialog manager's own class
 };
 
 // One image of an icon, decoded: width × height pixels, rows top to bottom,
@@ -77,6 +85,7 @@ struct VERSION_INFO
     std::uint32_t file_flags = 0;
     std::uint32_t file_os = 0;
     std::uint32_t file_type = 0;
+    std::uint32_t file_subtype = 0;
     std::vector<VERSION_STRING_TABLE> string_tables;
     std::vector<std::pair<std::uint16_t, std::uint16_t>> translations; // language, code page
 };
@@ -84,6 +93,7 @@ struct VERSION_INFO
 // The resources of one compiled resource image (.res format). Parse checks the whole
 // container; each Load function decodes one resource and, on failure, returns false with
 // a message that names the resource (e.g. "DIALOG 102: item 3 runs past the end").
+// The set refers into the image, which must outlive it.
 class CResourceSet
 {
 public:
