@@ -1,0 +1,355 @@
+// Resource encodings the program's own script does not use, built byte by byte: UTF-16
+// beyond the BMP, template fields, named resources, NUL-kept strings, other icon depths.
+#include "res_records.h"
+#include "ui/resources.h"
+#include "ui/window_styles.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+
+constexpr std::uint16_t RT_ICON = 3;
+constexpr std::uint16_t RT_DIALOG = 5;
+constexpr std::uint16_t RT_STRING = 6;
+constexpr std::uint16_t RT_GROUP_ICON = 14;
+
+std::vector<std::uint16_t> Units(const std::string& ascii)
+{
+    return {ascii.begin(), ascii.end()};
+}
+
+void AppendOrdinal(std::vector<std::uint8_t>* bytes, std::uint16_t ordinal)
+{
+    AppendU16(bytes, 0xFFFF);
+    AppendU16(bytes, ordinal);
+}
+
+void Align4(std::vector<std::uint8_t>* bytes)
+{
+    bytes->resize((bytes->size() + 3) / 4 * 4, 0);
+}
+
+TEST(ResourceFormats, PlainDialogFieldsAndUtf16)
+{
+    std::vector<std::uint8_t> d;
+    AppendU32(&d, WS_POPUP | WS_CAPTION); // no DS_SETFONT: no font block
+    AppendU32(&d, WS_EX_TOOLWINDOW);
+    AppendU16(&d, 2);
+    for (std::uint16_t v :
+         {static_cast<std::uint16_t>(-5), std::uint16_t{2}, std::uint16_t{300}, std::uint16_t{40}})
+        AppendU16(&d, v);
+    AppendOrdinal(&d, 5);                 // menu
+    AppendUtf16z(&d, Units("QuorleDlg")); // window class
+    // A surrogate pair, then a lone high and a lone low surrogate.
+    AppendUtf16z(&d, {'A', 0xD83D, 0xDE00, 0xD800, 'B', 0xDC00});
+
+    Align4(&d);
+    AppendU32(&d, WS_CHILD | BS_PUSHBUTTON);
+    AppendU32(&d, 0);
+    for (std::uint16_t v : {1, 2, 3, 4})
+        AppendU16(&d, v);
+    AppendU16(&d, 0xFFFF);              // id -1
+    AppendUtf16z(&d, Units("button"));  // a predefined class by name, in any case
+    AppendUtf16z(&d, {0x65E5, 0x672C}); // 日本
+    AppendU16(&d, 3);
+    d.insert(d.end(), {7, 8, 9});
+
+    Align4(&d);
+    AppendU32(&d, WS_CHILD);
+    AppendU32(&d, 0);
+    for (std::uint16_t v : {5, 6, 7, 8})
+        AppendU16(&d, v);
+    AppendU16(&d, 42);
+    AppendUtf16z(&d, Units("MyClass"));
+    AppendOrdinal(&d, 7);
+    AppendU16(&d, 0);
+
+    const std::vector<std::uint8_t> image = MakeRes({MakeRecord(RT_DIALOG, 9, d)});
+    CResourceSet set;
+    std::string error;
+    ASSERT_TRUE(set.Parse(image, &error)) << error;
+    DIALOG_TEMPLATE dialog;
+    ASSERT_TRUE(set.LoadDialog(9, &dialog, &error)) << error;
+    EXPECT_FALSE(dialog.extended);
+    EXPECT_EQ(dialog.style, static_cast<std::uint32_t>(WS_POPUP | WS_CAPTION));
+    EXPECT_EQ(dialog.ex_style, static_cast<std::uint32_t>(WS_EX_TOOLWINDOW));
+    EXPECT_EQ(dialog.x, -5);
+    EXPECT_EQ(dialog.cx, 300);
+    EXPECT_TRUE(dialog.menu.is_ordinal);
+    EXPECT_EQ(dialog.menu.ordinal, 5);
+    EXPECT_EQ(dialog.window_class.text, "QuorleDlg");
+    EXPECT_EQ(dialog.caption, "A\xF0\x9F\x98\x80\xEF\xBF\xBD"
+                              "B\xEF\xBF\xBD");
+    EXPECT_EQ(dialog.point_size, 0);
+    EXPECT_EQ(dialog.font_face, "");
+    ASSERT_EQ(dialog.items.size(), 2u);
+    EXPECT_TRUE(dialog.items[0].window_class.is_ordinal);
+    EXPECT_EQ(dialog.items[0].window_class.ordinal, CONTROL_CLASS_BUTTON);
+    EXPECT_EQ(dialog.items[0].title.text, "日本");
+    EXPECT_EQ(dialog.items[0].id, -1);
+    EXPECT_EQ(dialog.items[0].creation_data, (std::vector<std::uint8_t>{7, 8, 9}));
+    EXPECT_EQ(dialog.items[1].window_class.text, "MyClass");
+    EXPECT_TRUE(dialog.items[1].title.is_ordinal);
+    EXPECT_EQ(dialog.items[1].title.ordinal, 7);
+    EXPECT_EQ(dialog.items[1].id, 42);
+    EXPECT_EQ(dialog.items[1].x, 5);
+    EXPECT_EQ(dialog.items[1].cy, 8);
+}
+
+TEST(ResourceFormats, ExtendedDialogFontAndHelpIds)
+{
+    std::vector<std::uint8_t> d;
+    AppendU16(&d, 1);
+    AppendU16(&d, 0xFFFF);
+    AppendU32(&d, 77); // help id
+    AppendU32(&d, 0);
+    AppendU32(&d, WS_POPUP | DS_SHELLFONT);
+    AppendU16(&d, 1);
+    for (std::uint16_t v : {0, 0, 10, 10})
+        AppendU16(&d, v);
+    AppendU16(&d, 0);
+    AppendU16(&d, 0);
+    AppendU16(&d, 0); // empty caption
+    AppendU16(&d, 8);
+    AppendU16(&d, 700);
+    d.push_back(1);   // italic
+    d.push_back(128); // character set
+    AppendUtf16z(&d, Units("Tahoma"));
+    Align4(&d);
+    AppendU32(&d, 88);
+    AppendU32(&d, WS_EX_CLIENTEDGE);
+    AppendU32(&d, WS_CHILD);
+    for (std::uint16_t v : {1, 1, 2, 2})
+        AppendU16(&d, v);
+    AppendU32(&d, 70000); // extended templates have 32-bit ids
+    AppendOrdinal(&d, CONTROL_CLASS_EDIT);
+    AppendU16(&d, 0);
+    AppendU16(&d, 0);
+
+    CResourceSet set;
+    std::string error;
+    const std::vector<std::uint8_t> image = MakeRes({MakeRecord(RT_DIALOG, 3, d)});
+    ASSERT_TRUE(set.Parse(image, &error)) << error;
+    DIALOG_TEMPLATE dialog;
+    ASSERT_TRUE(set.LoadDialog(3, &dialog, &error)) << error;
+    EXPECT_TRUE(dialog.extended);
+    EXPECT_EQ(dialog.help_id, 77u);
+    EXPECT_EQ(dialog.caption, "");
+    EXPECT_EQ(dialog.point_size, 8);
+    EXPECT_EQ(dialog.weight, 700);
+    EXPECT_TRUE(dialog.italic);
+    EXPECT_EQ(dialog.charset, 128);
+    EXPECT_EQ(dialog.font_face, "Tahoma");
+    ASSERT_EQ(dialog.items.size(), 1u);
+    EXPECT_EQ(dialog.items[0].help_id, 88u);
+    EXPECT_EQ(dialog.items[0].ex_style, static_cast<std::uint32_t>(WS_EX_CLIENTEDGE));
+    EXPECT_EQ(dialog.items[0].id, 70000);
+    EXPECT_EQ(dialog.items[0].window_class.ordinal, CONTROL_CLASS_EDIT);
+    EXPECT_EQ(dialog.items[0].title.text, "");
+}
+
+TEST(ResourceFormats, StringsKeepingTheirNul)
+{
+    // Block 1 holds strings 0 to 15; a script compiled with /N stores each with its NUL.
+    std::vector<std::uint8_t> block;
+    AppendU16(&block, 3);
+    for (std::uint16_t unit : Units("Hi"))
+        AppendU16(&block, unit);
+    AppendU16(&block, 0);
+    for (int i = 1; i < 15; ++i)
+        AppendU16(&block, 0);
+    AppendU16(&block, 1);
+    AppendU16(&block, 0x672B); // 末
+
+    CResourceSet set;
+    std::string error, text;
+    const std::vector<std::uint8_t> image = MakeRes({MakeRecord(RT_STRING, 1, block)});
+    ASSERT_TRUE(set.Parse(image, &error)) << error;
+    ASSERT_TRUE(set.CheckAll(&error)) << error;
+    ASSERT_TRUE(set.LoadString(0, &text, &error)) << error;
+    EXPECT_EQ(text, "Hi");
+    ASSERT_TRUE(set.LoadString(15, &text, &error)) << error;
+    EXPECT_EQ(text, "末");
+    EXPECT_FALSE(set.LoadString(1, &text, &error));
+    EXPECT_EQ(error, "STRING 1: not found");
+}
+
+// A header with string type and name, as a script's custom resources have.
+std::vector<std::uint8_t> NamedEntry(const std::string& type, const std::string& name,
+                                     std::uint32_t stated_header_size = 0)
+{
+    std::vector<std::uint8_t> entry;
+    AppendU32(&entry, 4); // data size
+    AppendU32(&entry, 0); // header size, below
+    AppendUtf16z(&entry, Units(type));
+    AppendUtf16z(&entry, Units(name));
+    Align4(&entry);
+    for (int i = 0; i < 4; ++i)
+        AppendU32(&entry, 0);
+    PutU32(&entry, 4,
+           stated_header_size != 0 ? stated_header_size : static_cast<std::uint32_t>(entry.size()));
+    AppendU32(&entry, 0x12345678); // data
+    return entry;
+}
+
+TEST(ResourceFormats, NamedResourcesAreKeptApart)
+{
+    std::vector<std::uint8_t> image = MakeRes({});
+    const std::vector<std::uint8_t> entry = NamedEntry("PNG", "LOGO");
+    image.insert(image.end(), entry.begin(), entry.end());
+    CResourceSet set;
+    std::string error;
+    ASSERT_TRUE(set.Parse(image, &error)) << error;
+    EXPECT_TRUE(set.CheckAll(&error)) << error;
+
+    // A header too short for its names.
+    std::vector<std::uint8_t> damaged = MakeRes({});
+    const std::vector<std::uint8_t> bad = NamedEntry("CUSTOMTYPE", "CUSTOMNAME", 32);
+    damaged.insert(damaged.end(), bad.begin(), bad.end());
+    EXPECT_FALSE(set.Parse(damaged, &error));
+    EXPECT_EQ(error,
+              "resource image: entry 1 at offset 0x20: type and name run past the end of its "
+              "header");
+}
+
+struct DIB_CASE
+{
+    const char* what;
+    int bits;
+    std::vector<std::uint32_t> palette;                  // 0xRRGGBB
+    std::function<std::uint32_t(int x, int y)> stored;   // index, or 0xAARRGGBB
+    std::function<bool(int x, int y)> masked;            // AND-mask bit
+    std::function<std::uint32_t(int x, int y)> expected; // 0xAABBGGRR
+};
+
+std::uint32_t Abgr(std::uint32_t argb)
+{
+    return (argb & 0xFF00FF00u) | (argb & 0xFF) << 16 | (argb >> 16 & 0xFF);
+}
+
+// 3 × 2 pixels: an odd width, so that rows need padding at every depth.
+constexpr int W = 3, H = 2;
+
+std::vector<std::uint8_t> Dib(const DIB_CASE& c)
+{
+    std::vector<std::uint8_t> dib;
+    AppendU32(&dib, 40);
+    AppendU32(&dib, W);
+    AppendU32(&dib, 2 * H);
+    AppendU16(&dib, 1);
+    AppendU16(&dib, static_cast<std::uint16_t>(c.bits));
+    for (std::uint32_t v : {0u, 0u, 0u, 0u})
+        AppendU32(&dib, v);
+    AppendU32(&dib, static_cast<std::uint32_t>(c.palette.size()));
+    AppendU32(&dib, 0);
+    for (std::uint32_t rgb : c.palette)
+        AppendU32(&dib, rgb); // B, G, R, 0 in little-endian order
+    for (int y = H - 1; y >= 0; --y)
+    {
+        std::vector<std::uint8_t> row((W * c.bits + 31) / 32 * 4, 0);
+        for (int x = 0; x < W; ++x)
+        {
+            const std::uint32_t v = c.stored(x, y);
+            if (c.bits < 8)
+                row[x * c.bits / 8] |=
+                    static_cast<std::uint8_t>(v << (8 - c.bits - x * c.bits % 8));
+            for (int b = 0; b < c.bits / 8; ++b)
+                row[x * c.bits / 8 + b] = static_cast<std::uint8_t>(v >> (8 * b));
+        }
+        dib.insert(dib.end(), row.begin(), row.end());
+    }
+    for (int y = H - 1; y >= 0; --y)
+    {
+        std::vector<std::uint8_t> row(4, 0);
+        for (int x = 0; x < W; ++x)
+            if (c.masked(x, y))
+                row[0] |= static_cast<std::uint8_t>(0x80 >> x);
+        dib.insert(dib.end(), row.begin(), row.end());
+    }
+    return dib;
+}
+
+TEST(ResourceFormats, IconDepths)
+{
+    const auto corner = [](int x, int y) { return x == 2 && y == 0; };
+    const auto none = [](int, int) { return false; };
+    const auto rgb = [](int x, int y)
+    { return 0x102030u * static_cast<std::uint32_t>(x + 1) + 0x40u * y; };
+    const std::vector<DIB_CASE> cases = {
+        {"1 bit",
+         1,
+         {0x000000, 0xFFFFFF},
+         [](int x, int y) { return static_cast<std::uint32_t>((x + y) % 2); },
+         corner,
+         [&](int x, int y)
+         { return (corner(x, y) ? 0u : 0xFF000000u) | ((x + y) % 2 != 0 ? 0xFFFFFFu : 0u); }},
+        {"8 bits, 200 colours", 8,
+         []
+         {
+             std::vector<std::uint32_t> palette;
+             for (std::uint32_t i = 0; i < 200; ++i)
+                 palette.push_back(i << 16 | (255 - i) << 8 | i / 2);
+             return palette;
+         }(),
+         [](int x, int y) { return static_cast<std::uint32_t>(x * 50 + y * 7); }, corner,
+         [&](int x, int y)
+         {
+             const std::uint32_t i = static_cast<std::uint32_t>(x * 50 + y * 7);
+             return (corner(x, y) ? 0u : 0xFF000000u) | (i / 2) << 16 | (255 - i) << 8 | i;
+         }},
+        {"24 bits",
+         24,
+         {},
+         rgb,
+         corner,
+         [&](int x, int y) { return (corner(x, y) ? 0u : 0xFF000000u) | Abgr(rgb(x, y)); }},
+        // An alpha channel overrides the mask.
+        {"32 bits with alpha",
+         32,
+         {},
+         [&](int x, int y) { return static_cast<std::uint32_t>(x * 60 + 10) << 24 | rgb(x, y); },
+         corner,
+         [&](int x, int y)
+         { return Abgr(static_cast<std::uint32_t>(x * 60 + 10) << 24 | rgb(x, y)); }},
+        {"32 bits without alpha",
+         32,
+         {},
+         rgb,
+         corner,
+         [&](int x, int y) { return (corner(x, y) ? 0u : 0xFF000000u) | Abgr(rgb(x, y)); }},
+        {"4 bits, no mask", 4, std::vector<std::uint32_t>(16, 0x00FF00),
+         [](int, int) { return 15u; }, none, [](int, int) { return 0xFF00FF00u; }},
+    };
+    for (const DIB_CASE& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> group;
+        AppendU16(&group, 0);
+        AppendU16(&group, 1);
+        AppendU16(&group, 1);
+        group.insert(group.end(), {W, H, 0, 0});
+        AppendU16(&group, 1);
+        AppendU16(&group, static_cast<std::uint16_t>(c.bits));
+        AppendU32(&group, static_cast<std::uint32_t>(Dib(c).size()));
+        AppendU16(&group, 5);
+        const std::vector<std::uint8_t> image =
+            MakeRes({MakeRecord(RT_ICON, 5, Dib(c)), MakeRecord(RT_GROUP_ICON, 1, group)});
+        CResourceSet set;
+        std::string error;
+        ASSERT_TRUE(set.Parse(image, &error)) << error;
+        ICON_GROUP icon;
+        ASSERT_TRUE(set.LoadIconGroup(1, &icon, &error)) << error;
+        ASSERT_EQ(icon.images.size(), 1u);
+        EXPECT_EQ(icon.images[0].bit_count, c.bits);
+        ASSERT_EQ(icon.images[0].pixels.size(), static_cast<std::size_t>(W * H));
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                EXPECT_EQ(icon.images[0].pixels[y * W + x], c.expected(x, y))
+                    << std::hex << "(" << x << ", " << y << ")";
+    }
+}
+
+} // namespace
