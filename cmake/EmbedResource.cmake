@@ -1,4 +1,5 @@
 # Writes a compiled resource image into a C++ source as a byte array (run with cmake -P).
+#
 # cmake -DINPUT=<file.res> -DOUTPUT=<file.cpp> -P EmbedResource.cmake
 file(READ "${INPUT}" hex HEX)
 # Sixteen bytes to a line, each as 0xNN.

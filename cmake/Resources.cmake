@@ -1,5 +1,6 @@
-# Resources: the icon made from its text source, the resource script compiled into a .res
-# image, and the image linked into a program as ProgramResourceImage() (ui/resources.h).
+# Resource script compiled into a .res image and linked in as ProgramResourceImage().
+#
+# The icon is made from its text source first; see ui/resources.h for the reader.
 #
 # quorle_add_resources(TARGET <target> SCRIPT <file.rc>
 #                      [ICON_SOURCE <icon.txt>] [ICON_FILE <name.ico>])

@@ -1,5 +1,5 @@
 // Build tool: turns an icon's text source into a Windows .ico file and PNG images.
-//
+
 // Usage: icontool SOURCE [--ico OUT.ico] [--png PREFIX]
 //   --png writes PREFIX-WxH.png for every image of the source.
 //

@@ -1,5 +1,4 @@
-// The icon tool run on the program's icon source: its PNG images read back with libpng, its
-// .ico directory, and its reports on malformed sources.
+// The icon tool on the program's icon source: PNGs read back by libpng, .ico directory, errors.
 #include "icon_source.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,4 @@
-// Damaged copies of the program's resource image: every failure is reported as false with a
-// message naming the resource, never as a crash (the sanitizer build checks every access).
+// Damaged copies of the program's resource image: false, a message naming the resource, no crash.
 #include "res_records.h"
 #include "ui/resources.h"
 

@@ -1,5 +1,4 @@
-// Resource encodings the program's own script does not use, built byte by byte: UTF-16
-// beyond the BMP, template fields, named resources, NUL-kept strings, other icon depths.
+// Resource encodings the program's script does not use, built byte by byte.
 #include "res_records.h"
 #include "ui/resources.h"
 #include "ui/window_styles.h"

@@ -1,5 +1,4 @@
-// The program's compiled resource script read back through the loader: identifiers, dialog
-// templates, the About menu string, the icon and the version block.
+// The program's compiled resource script read back through the loader.
 #include "app/resource.h"
 #include "icon_source.h"
 #include "ui/resources.h"
