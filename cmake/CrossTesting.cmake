@@ -10,8 +10,28 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(${QUORLE_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 # It defines the GTest:: targets too, the names find_package(GTest) gives on Linux.
 
+# The WM_STATE keeper (scripts/wmstate) runs on the build machine, next to Wine.
+find_program(QUORLE_HOST_CXX NAMES c++ g++ clang++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+set(QUORLE_WMSTATE ${CMAKE_BINARY_DIR}/host/wmstate)
+set(wmstate_source ${PROJECT_SOURCE_DIR}/scripts/wmstate/wmstate.cpp)
+add_custom_command(OUTPUT ${QUORLE_WMSTATE}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
+    COMMAND ${QUORLE_HOST_CXX} -std=c++20 -O2 -Wall -Wextra -o ${QUORLE_WMSTATE} ${wmstate_source}
+            -lX11
+    DEPENDS ${wmstate_source}
+    COMMENT "Building the WM_STATE keeper for the build machine"
+    VERBATIM)
+add_custom_target(quorle_wmstate ALL DEPENDS ${QUORLE_WMSTATE})
+
 set(QUORLE_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.in ${CMAKE_BINARY_DIR}/wine-run
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                 WORLD_READ WORLD_EXECUTE
                @ONLY)
+
+# The program as a Linux command line, for the end-to-end tests of a Linux build
+# (tests/e2e/win32, with QUORLE_WINDOWS_BUILD set to this tree).
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/quorle-wine
+     CONTENT "#!/bin/sh\n# quorle.exe under Wine, in this tree's prefix.\nexec '${CMAKE_BINARY_DIR}/wine-run' '$<$<TARGET_EXISTS:quorle>:$<TARGET_FILE:quorle>>' \"$@\"\n"
+     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                      WORLD_EXECUTE)

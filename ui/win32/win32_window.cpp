@@ -330,6 +330,39 @@ bool CWin32Window::IsSystemMenu(const std::vector<PORT_MENU_ITEM>& items) const
                       { return a.separator == b.separator && a.id == b.id && a.text == b.text; });
 }
 
+// Wine's standard menu also has "About Wine", whose mnemonic A would take the key of the
+// window's own About item: the system items the framework did not ask for go.
+void CWin32Window::RemoveUnaskedSystemItems(HMENU menu, const std::vector<PORT_MENU_ITEM>& items)
+{
+    auto asked = [&](UINT id)
+    {
+        return std::any_of(items.begin(), items.end(),
+                           [id](const PORT_MENU_ITEM& item)
+                           { return !item.separator && static_cast<UINT>(item.id) == id; });
+    };
+    for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i)
+    {
+        const UINT id = GetMenuItemID(menu, i);
+        if (id != static_cast<UINT>(-1) && id >= FIRST_SYSTEM_COMMAND && !asked(id))
+            DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
+    }
+    // No separator is left first, last, or next to another.
+    bool previous_separator = true;
+    for (int i = 0; i < GetMenuItemCount(menu);)
+    {
+        const bool separator =
+            (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR) != 0;
+        const bool last = i == GetMenuItemCount(menu) - 1;
+        if (separator && (previous_separator || last))
+        {
+            DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
+            continue;
+        }
+        previous_separator = separator;
+        ++i;
+    }
+}
+
 void CWin32Window::SetSystemMenu(const std::vector<PORT_MENU_ITEM>& items)
 {
     m_system_menu = items;
@@ -342,6 +375,7 @@ void CWin32Window::SetSystemMenu(const std::vector<PORT_MENU_ITEM>& items)
     for (std::size_t i = 0; i < items.size(); ++i)
         if (!items[i].separator && static_cast<UINT>(items[i].id) >= FIRST_SYSTEM_COMMAND)
             own = i + 1;
+    RemoveUnaskedSystemItems(menu, items);
     for (std::size_t i = 0; i < items.size(); ++i)
     {
         const PORT_MENU_ITEM& item = items[i];
@@ -496,6 +530,9 @@ LRESULT CWin32Window::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam)
             }
             m_events->OnPortResize(LOWORD(lparam), HIWORD(lparam));
         }
+        // The system sends WM_SIZE from inside GetMessage, which then goes on waiting for a
+        // posted message: this one lets the framework's loop paint the new size at once.
+        PostMessageW(m_hwnd, WM_NULL, 0, 0);
         return 0;
     case WM_SETFOCUS:
         ApplyFocus();

@@ -61,6 +61,7 @@ private:
     void Paint();
     HBRUSH ControlBrush(HWND control, HDC dc);
     bool IsSystemMenu(const std::vector<PORT_MENU_ITEM>& items) const;
+    static void RemoveUnaskedSystemItems(HMENU menu, const std::vector<PORT_MENU_ITEM>& items);
 
     IPortWindowEvents* m_events;
     HWND m_hwnd = nullptr;

@@ -160,33 +160,67 @@ TEST_F(Win32Port, PresentShowsTheSurfaceColoursOnTheScreen)
     ReleaseDC(m_hwnd, dc);
 }
 
-TEST_F(Win32Port, SystemMenuKeepsTheStandardItemsAndAppendsTheWindowsOwn)
+struct MENU_CASE
 {
-    Create("system menu");
-    HMENU menu = GetSystemMenu(m_hwnd, FALSE);
-    ASSERT_NE(menu, nullptr);
-    const int standard = GetMenuItemCount(menu);
+    const char* name;
+    std::vector<PORT_MENU_ITEM> items;
+};
 
-    std::vector<PORT_MENU_ITEM> items = {
-        {false, SC_RESTORE, "元のサイズに戻す(&R)", false, false},
-        {false, SC_MOVE, "移動(&M)", true, false},
-        {true, 0, "", true, false},
-        {false, SC_CLOSE, "閉じる(&C)", true, true},
-        {true, 0, "", true, false},
-        {false, 0x0010, "quorle のﾊﾞｰｼﾞｮﾝ情報(&A)...", true, false},
-    };
+class Win32PortSystemMenu : public Win32Port, public ::testing::WithParamInterface<MENU_CASE>
+{
+};
+
+PORT_MENU_ITEM Item(int id, const char* text, bool enabled = true)
+{
+    return {false, id, text, enabled, id == SC_CLOSE};
+}
+
+const PORT_MENU_ITEM SEPARATOR{true, 0, "", true, false};
+const PORT_MENU_ITEM ABOUT = Item(0x0010, "quorle のﾊﾞｰｼﾞｮﾝ情報(&A)...");
+
+// The window's own menu shows the framework's items in its order: the standard commands as
+// the system's own items, the window's items appended, and no system item beyond those (Wine
+// adds "About Wine", whose mnemonic would take the About item's key).
+TEST_P(Win32PortSystemMenu, HoldsExactlyTheFrameworksItems)
+{
+    const std::vector<PORT_MENU_ITEM>& items = GetParam().items;
+    Create(GetParam().name);
     // Set twice: a change of the items rebuilds the menu rather than appending again.
     m_window->SetSystemMenu(items);
     m_window->SetSystemMenu(items);
-    menu = GetSystemMenu(m_hwnd, FALSE);
-    ASSERT_EQ(GetMenuItemCount(menu), standard + 2);
-    EXPECT_EQ(GetMenuState(menu, standard, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
-    EXPECT_EQ(GetMenuItemID(menu, standard + 1), 0x0010u);
+    HMENU menu = GetSystemMenu(m_hwnd, FALSE);
+    ASSERT_NE(menu, nullptr);
+    std::vector<UINT> expected, actual;
+    for (const PORT_MENU_ITEM& item : items)
+        expected.push_back(item.separator ? 0 : static_cast<UINT>(item.id));
+    for (int i = 0; i < GetMenuItemCount(menu); ++i)
+        actual.push_back(GetMenuItemID(menu, i));
+    EXPECT_EQ(actual, expected);
+
     wchar_t text[64] = {};
-    GetMenuStringW(menu, standard + 1, text, 64, MF_BYPOSITION);
-    EXPECT_EQ(std::wstring(text), Utf16("quorle のﾊﾞｰｼﾞｮﾝ情報(&A)..."));
-    EXPECT_NE(GetMenuState(menu, SC_RESTORE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    GetMenuStringW(menu, ABOUT.id, text, 64, MF_BYCOMMAND);
+    EXPECT_EQ(std::wstring(text), Utf16(ABOUT.text));
+    for (const PORT_MENU_ITEM& item : items)
+    {
+        if (item.separator)
+            continue;
+        EXPECT_EQ((GetMenuState(menu, item.id, MF_BYCOMMAND) & MF_GRAYED) != 0, !item.enabled)
+            << item.text;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, Win32PortSystemMenu,
+    ::testing::Values(MENU_CASE{"Sizable",
+                                {Item(SC_RESTORE, "元のサイズに戻す(&R)", false),
+                                 Item(SC_MOVE, "移動(&M)"), Item(SC_SIZE, "サイズ変更(&S)"),
+                                 Item(SC_MINIMIZE, "最小化(&N)", false),
+                                 Item(SC_MAXIMIZE, "最大化(&X)", false), SEPARATOR,
+                                 Item(SC_CLOSE, "閉じる(&C)"), SEPARATOR, ABOUT}},
+                      MENU_CASE{"Fixed",
+                                {Item(SC_MOVE, "移動(&M)"), SEPARATOR, Item(SC_CLOSE, "閉じる(&C)"),
+                                 SEPARATOR, ABOUT}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Win32Port, SystemCommandsAndTheCloseMessageAreReportedNotCarriedOut)
 {
