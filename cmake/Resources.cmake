@@ -107,4 +107,17 @@ function(quorle_add_resources)
         VERBATIM)
     target_sources(${arg_TARGET} PRIVATE ${dir}/${script_stem}_res.cpp)
     set_target_properties(${arg_TARGET} PROPERTIES QUORLE_RESOURCE_DIR ${dir})
+
+    # A Windows program also carries the image as its resource section, where the system
+    # finds its icon and version. windres only converts llvm-rc's .res into an object (no
+    # second compile of the script), so both copies hold the same resources.
+    if(CMAKE_SYSTEM_NAME STREQUAL Windows)
+        add_custom_command(OUTPUT ${dir}/${script_stem}_res.obj
+            COMMAND ${CMAKE_RC_COMPILER} --input-format=res --output-format=coff
+                    --input=${dir}/${script_stem}.res --output=${dir}/${script_stem}_res.obj
+            DEPENDS ${dir}/${script_stem}.res
+            COMMENT "Converting ${script_stem}.res into the program's resource section"
+            VERBATIM)
+        target_sources(${arg_TARGET} PRIVATE ${dir}/${script_stem}_res.obj)
+    endif()
 endfunction()
