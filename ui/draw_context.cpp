@@ -16,8 +16,8 @@ CDrawContext::CDrawContext(CWindow* window, const RECTANGLE& clip)
     const RECTANGLE area = Intersect(clip, m_surface->Bounds());
     m_clip_left = area.left;
     m_clip_top = area.top;
-    m_clip_right = area.right;
-    m_clip_bottom = area.bottom;
+    m_clip_width = static_cast<std::size_t>(area.Width());
+    m_clip_height = static_cast<std::size_t>(area.Height());
 }
 
 CDrawContext::~CDrawContext() = default;

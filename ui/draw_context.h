@@ -26,9 +26,12 @@ public:
     {
         const EXTENT px = x;
         const EXTENT py = y;
-        const bool inside =
-            (px >= m_clip_left) & (px < m_clip_right) & (py >= m_clip_top) & (py < m_clip_bottom);
-        m_pixels[inside ? py * m_stride + px : m_spare_pixel] = color;
+        // One unsigned comparison a side: a coordinate left of or above the clip wraps to a
+        // huge value.
+        const bool inside = (static_cast<std::size_t>(px - m_clip_left) < m_clip_width) &
+                            (static_cast<std::size_t>(py - m_clip_top) < m_clip_height);
+        const EXTENT pixel = py * m_stride + px;
+        m_pixels[inside ? pixel : m_spare_pixel] = color;
         m_row_changed[inside ? py : m_spare_row] = 1;
         m_column_changed[inside ? px : m_spare_column] = 1;
     }
@@ -47,7 +50,8 @@ public:
     RECTANGLE ClipBox() const
     {
         return {static_cast<int>(m_clip_left), static_cast<int>(m_clip_top),
-                static_cast<int>(m_clip_right), static_cast<int>(m_clip_bottom)};
+                static_cast<int>(m_clip_left + static_cast<EXTENT>(m_clip_width)),
+                static_cast<int>(m_clip_top + static_cast<EXTENT>(m_clip_height))};
     }
 
 protected:
@@ -73,7 +77,8 @@ private:
     SCREEN_COLOR* m_pixels;
     EXTENT m_stride;
     EXTENT m_spare_pixel; // past the last pixel: where a pixel outside the clip goes
-    EXTENT m_clip_left, m_clip_top, m_clip_right, m_clip_bottom;
+    EXTENT m_clip_left, m_clip_top;
+    std::size_t m_clip_width, m_clip_height;
     std::vector<FLAG> m_changed_flags; // one a row, one a column, and a spare
     FLAG* m_row_changed;
     FLAG* m_column_changed;

@@ -3,6 +3,7 @@
 
 #include "ui/geometry.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -27,15 +28,18 @@ public:
     {
         m_width = width > 0 ? width : 0;
         m_height = height > 0 ? height : 0;
-        m_pixels.assign(static_cast<std::size_t>(m_width) * m_height + 1, fill);
+        // A fresh buffer rather than assign(): the old one's capacity, as large as the
+        // largest size the window ever had, would stay with the process.
+        m_pixels =
+            std::vector<SCREEN_COLOR>(static_cast<std::size_t>(m_width) * m_height + 1, fill);
     }
 
     void Fill(const RECTANGLE& area, SCREEN_COLOR color)
     {
         const RECTANGLE r = Intersect(area, Bounds());
         for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x)
-                m_pixels[static_cast<std::size_t>(y) * m_width + x] = color;
+            std::fill_n(m_pixels.begin() + static_cast<std::ptrdiff_t>(y) * m_width + r.left,
+                        r.Width(), color);
     }
 
 private:
