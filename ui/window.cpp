@@ -272,6 +272,9 @@ void CWindow::OnPortResize(int client_width, int client_height)
     Invalidate(true);
     SendMessage(WM_SIZE, m_minimised ? 1 : (m_maximised ? 2 : 0),
                 static_cast<MSG_LPARAM>((client_height & 0xFFFF) << 16 | (client_width & 0xFFFF)));
+    // Painted at once: while the user drags the frame, a port may be inside a size loop of
+    // its own that does not come back to the modal loop until the drag ends.
+    PaintPendingWindows();
 }
 
 void CWindow::OnPortMinimised(bool minimised)
