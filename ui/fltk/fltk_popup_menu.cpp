@@ -3,6 +3,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Item.H>
+#include <FL/Fl_Window.H>
 
 #include <string>
 
@@ -34,6 +35,39 @@ int ParseAccelerator(const std::string& text)
     if (rest.size() == 1 && rest[0] > ' ' && rest[0] < 0x7f)
         return modifiers | (rest[0] >= 'A' && rest[0] <= 'Z' ? rest[0] - 'A' + 'a' : rest[0]);
     return 0;
+}
+
+// FLTK 1.3's popup hides itself the moment an event ends it (Escape, a pick, a click
+// outside) but goes on handling the events already read with that one: a Shift+Tab,
+// BackSpace or Up after Escape then reads before its array of menus, and a letter or click
+// after it picks an item after all. Once the menu is hidden, the rest of its input is
+// dropped, as FLTK itself drops mouse moves then.
+bool g_menu_ended = false;
+
+int DispatchWhileMenuRuns(int event, Fl_Window* window)
+{
+    switch (event)
+    {
+    case FL_PUSH:
+    case FL_RELEASE:
+    case FL_ENTER:
+    case FL_DRAG:
+    case FL_MOVE:
+    case FL_MOUSEWHEEL:
+    case FL_KEYBOARD:
+    case FL_KEYUP:
+    case FL_SHORTCUT:
+        if (g_menu_ended)
+            return 1;
+        break;
+    default:
+        break;
+    }
+    const int result = Fl::handle_(event, window);
+    // The menu holds the grab while it runs.
+    if (Fl::grab() != nullptr && !Fl::grab()->shown())
+        g_menu_ended = true;
+    return result;
 }
 } // namespace
 
@@ -72,7 +106,11 @@ int RunPopupMenu(Fl_Menu_Button* anchor, const std::vector<PORT_MENU_ITEM>& item
         return 0;
     menu.push_back(Fl_Menu_Item{});
 
+    const Fl_Event_Dispatch previous = Fl::event_dispatch();
+    g_menu_ended = false;
+    Fl::event_dispatch(DispatchWhileMenuRuns);
     const Fl_Menu_Item* chosen = menu.front().popup(x, y, nullptr, nullptr, anchor);
+    Fl::event_dispatch(previous);
     if (chosen == nullptr)
         return 0;
     const std::size_t index = static_cast<std::size_t>(chosen - menu.data());

@@ -1,0 +1,385 @@
+// Faults at the program level: no display, the X server killed under quorle, no Japanese
+// font, windows of one pixel and larger than the screen, and input queued while it stalls.
+#include "deadline.h"
+#include "desktop.h"
+#include "stress_program.h"
+#include "xvfb_server.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+using std::chrono::milliseconds;
+
+// Enough for a sanitizer build to notice, write one line and end; far below a hang.
+constexpr milliseconds LOST_SERVER_LIMIT{2000};
+
+template <class CASE>
+requires requires(const CASE& c)
+{
+    c.name;
+}
+void PrintTo(const CASE& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// A display number nobody serves: neither a socket nor a lock file exists for it.
+int UnusedDisplay()
+{
+    for (int number = 4000; number < 4096; ++number)
+    {
+        const std::string n = std::to_string(number);
+        if (!Exists("/tmp/.X11-unix/X" + n) && !Exists("/tmp/.X" + n + "-lock"))
+            return number;
+    }
+    throw std::runtime_error("no unused display in :4000..:4095");
+}
+
+std::string DisplayNumber(const std::string& display_name)
+{
+    return display_name.substr(1);
+}
+
+// The pid in a display's lock file: the Xvfb that serves it.
+pid_t ServerPid(const std::string& display_name)
+{
+    std::ifstream lock("/tmp/.X" + DisplayNumber(display_name) + "-lock");
+    long pid = -1;
+    lock >> pid;
+    return static_cast<pid_t>(pid);
+}
+
+int ExitCode(int status)
+{
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class FaultTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!CXvfbServer::Installed())
+            GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+    }
+};
+
+struct NO_DISPLAY_CASE
+{
+    const char* name;
+    bool set;          // DISPLAY set, to an unused display
+    const char* shown; // how the message names it; %d for the number
+};
+
+class NoDisplay : public FaultTest, public ::testing::WithParamInterface<NO_DISPLAY_CASE>
+{
+};
+
+TEST_P(NoDisplay, OneLineNamesTheDisplayAndStatusIsOne)
+{
+    const NO_DISPLAY_CASE& c = GetParam();
+    const int number = UnusedDisplay();
+    std::vector<std::string> argv = {"env", "-u", "DISPLAY", QUORLE_PROGRAM};
+    if (c.set)
+        argv = {"env", "DISPLAY=:" + std::to_string(number), QUORLE_PROGRAM};
+    CChildProcess quorle;
+    quorle.Start(argv, {}, SIGKILL);
+    int status = 0;
+    ASSERT_TRUE(quorle.WaitExit(EXIT_TIMEOUT, &status)) << "quorle did not end";
+    char expected[128];
+    std::snprintf(expected, sizeof expected, c.shown, number);
+    EXPECT_EQ(quorle.Stderr(), std::string("quorle: cannot open display ") + expected + "\n");
+    EXPECT_EQ(CChildProcess::DescribeStatus(status), "exited with status 1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoDisplay,
+                         ::testing::Values(NO_DISPLAY_CASE{"Unset", false, "(DISPLAY is not set)"},
+                                           NO_DISPLAY_CASE{"UnusedDisplay", true, "\":%d\""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What quorle is doing when its X server dies.
+struct LOST_SERVER_CASE
+{
+    const char* name;
+    std::function<void(CStressProgram&, CDesktop&)> bring_about;
+};
+
+class LostServer : public FaultTest, public ::testing::WithParamInterface<LOST_SERVER_CASE>
+{
+};
+
+TEST_P(LostServer, EndsWithinTwoSecondsWithOneLineAndNoCore)
+{
+    CXvfbServer server;
+    server.Start();
+    const std::string display = server.DisplayName();
+    auto quorle = std::make_unique<CStressProgram>(display, QUORLE_PROGRAM);
+    {
+        CDesktop desktop(display);
+        quorle->WaitForImage(FRAME_GRADIENT);
+        GetParam().bring_about(*quorle, desktop);
+    }
+    ASSERT_TRUE(quorle->Running()) << quorle->Context();
+    quorle->Disconnect();
+
+    const pid_t xvfb = ServerPid(display);
+    ASSERT_GT(xvfb, 0);
+    const auto killed = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(xvfb, SIGKILL), 0);
+    int status = 0;
+    const bool ended = WaitUntil([&] { return !quorle->Running(); }, LOST_SERVER_LIMIT);
+    const auto took =
+        std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - killed);
+    // A killed server leaves its socket and lock file behind.
+    server.Stop();
+    std::filesystem::remove("/tmp/.X11-unix/X" + DisplayNumber(display));
+    std::filesystem::remove("/tmp/.X" + DisplayNumber(display) + "-lock");
+
+    ASSERT_TRUE(ended) << "quorle still runs " << took.count() << " ms after its server died";
+    status = quorle->WaitExit();
+    EXPECT_FALSE(WIFSIGNALED(status)) << CChildProcess::DescribeStatus(status);
+    EXPECT_NE(ExitCode(status), 0) << CChildProcess::DescribeStatus(status);
+    EXPECT_EQ(quorle->Output(), "quorle: lost the connection to the X server\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, LostServer,
+    ::testing::Values(
+        LOST_SERVER_CASE{"Idle",
+                         [](CStressProgram& q, CDesktop&)
+                         {
+                             q.Click(RENDER_BUTTON);
+                             q.WaitForImage(FRAME_SPHERE);
+                         }},
+        LOST_SERVER_CASE{"AboutBoxOpen",
+                         [](CStressProgram& q, CDesktop&)
+                         {
+                             q.X().Focus(q.Main());
+                             q.X().Key("F10", {"Shift_L"});
+                             ASSERT_TRUE(
+                                 WaitUntil([&] { return !q.X().Popups().empty(); }, IMAGE_TIMEOUT));
+                             q.X().Key("a");
+                             q.X().WaitForTitle(ABOUT_TITLE, IMAGE_TIMEOUT);
+                         }},
+        LOST_SERVER_CASE{"SystemMenuOpen",
+                         [](CStressProgram& q, CDesktop& desktop)
+                         {
+                             q.X().Click(q.Main(), 300, 200, BUTTON_RIGHT);
+                             ASSERT_TRUE(WaitUntil(
+                                 [&]
+                                 { return !q.X().Popups().empty() && desktop.KeyboardGrabbed(); },
+                                 IMAGE_TIMEOUT));
+                         }},
+        // The server goes while quorle still paints a 4000 x 4000 client.
+        LOST_SERVER_CASE{"PaintingHugeWindow", [](CStressProgram& q, CDesktop& desktop)
+                         { desktop.RequestSize(q.Main(), 4000, 4000); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A fontconfig configuration of our own: DejaVu Sans only, which has no Japanese glyphs.
+class NoJapaneseFont : public FaultTest
+{
+protected:
+    void SetUp() override
+    {
+        FaultTest::SetUp();
+        if (IsSkipped())
+            return;
+        if (!std::filesystem::is_directory(DEJAVU))
+            GTEST_SKIP() << DEJAVU << " is missing (fonts-dejavu-core)";
+        char dir_template[] = "/tmp/quorle-fonts-XXXXXX";
+        ASSERT_NE(mkdtemp(dir_template), nullptr);
+        m_dir = dir_template;
+        std::ofstream(m_dir + "/fonts.conf")
+            << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM "
+               "\"urn:fontconfig:fonts.dtd\">\n"
+               "<fontconfig>\n  <dir>"
+            << DEJAVU << "</dir>\n  <cachedir>" << m_dir << "/cache</cachedir>\n</fontconfig>\n";
+    }
+    void TearDown() override
+    {
+        if (!m_dir.empty())
+            std::filesystem::remove_all(m_dir);
+    }
+
+    static constexpr char DEJAVU[] = "/usr/share/fonts/truetype/dejavu";
+    std::string m_dir;
+};
+
+TEST_F(NoJapaneseFont, WarnsOnceNamingThePackageAndTheDialogStillWorks)
+{
+    CXvfbServer server;
+    server.Start();
+    CStressProgram quorle(server.DisplayName(), QUORLE_PROGRAM,
+                          {{"FONTCONFIG_FILE", m_dir + "/fonts.conf"}});
+    // Another font has other base units: the client size and the buttons differ, so the
+    // buttons' column is left out of the comparison and Render is found by keyboard.
+    quorle.WaitForImage(FRAME_GRADIENT, LAYOUT_ANY);
+    quorle.X().Focus(quorle.Main());
+    quorle.X().Key("Tab");
+    quorle.X().Key("Tab");
+    quorle.X().Key("space");
+    quorle.WaitForImage(FRAME_SPHERE, LAYOUT_ANY);
+    quorle.X().Key("Escape");
+    EXPECT_EQ(CChildProcess::DescribeStatus(quorle.WaitExit()), "exited with status 0");
+    EXPECT_EQ(quorle.Output(), "quorle: no installed font covers the dialog's Japanese text; "
+                               "install fonts-ipafont-gothic\n");
+}
+
+// The client area shrunk to one pixel or grown past the screen: quorle draws inside its
+// client area only, and what it shows afterwards is the whole, right picture.
+struct SIZE_CASE
+{
+    const char* name;
+    int width, height;
+};
+
+class ExtremeSize : public FaultTest, public ::testing::WithParamInterface<SIZE_CASE>
+{
+};
+
+TEST_P(ExtremeSize, DrawsOnlyInsideTheClientAreaAndRecovers)
+{
+    const SIZE_CASE& c = GetParam();
+    CXvfbServer server;
+    server.Start();
+    CDesktop desktop(server.DisplayName());
+    const CRgbImage before = desktop.CaptureScreen();
+    CStressProgram quorle(server.DisplayName(), QUORLE_PROGRAM);
+    quorle.WaitForImage(FRAME_GRADIENT);
+    quorle.Click(RENDER_BUTTON);
+    quorle.WaitForImage(FRAME_SPHERE);
+
+    quorle.X().Resize(quorle.Main(), c.width, c.height, milliseconds(5000));
+    int x0 = 0, y0 = 0;
+    desktop.Origin(quorle.Main(), &x0, &y0);
+    const int side = ImageSide(c.width, c.height);
+    const CRgbImage image = ExpectedImage(FRAME_SPHERE, side);
+    // Whatever the screen shows of the client must settle on the face colour with the
+    // image on it; right of the buttons' column every visible pixel is checked.
+    CRgbImage screen;
+    long wrong = 0;
+    std::string first;
+    const bool settled = WaitUntil(
+        [&]
+        {
+            screen = desktop.CaptureScreen();
+            wrong = 0;
+            first.clear();
+            for (int sy = 0; sy < screen.Height(); ++sy)
+                for (int sx = 0; sx < screen.Width(); ++sx)
+                {
+                    const int cx = sx - x0, cy = sy - y0;
+                    const bool inside = cx >= 0 && cy >= 0 && cx < c.width && cy < c.height;
+                    if (inside && cx < IMAGE_LEFT)
+                        continue;
+                    RGB_PIXEL expected = before.At(sx, sy);
+                    if (inside)
+                        expected = PIXEL_RECT{IMAGE_LEFT, IMAGE_TOP, side, side}.Contains(cx, cy)
+                                       ? image.At(cx - IMAGE_LEFT, cy - IMAGE_TOP)
+                                       : FACE_COLOR;
+                    if (screen.At(sx, sy) != expected && wrong++ == 0)
+                        first = "screen (" + std::to_string(sx) + ", " + std::to_string(sy) +
+                                ") is " + Describe(screen.At(sx, sy)) + ", expected " +
+                                Describe(expected);
+                }
+            return wrong == 0;
+        },
+        IMAGE_TIMEOUT, milliseconds(20));
+    EXPECT_TRUE(settled) << wrong << " pixels wrong at N = " << side << ", first " << first << "\n"
+                         << quorle.Context();
+
+    quorle.X().Resize(quorle.Main(), START_CLIENT_WIDTH, START_CLIENT_HEIGHT, milliseconds(5000));
+    quorle.WaitForImage(FRAME_SPHERE);
+    ASSERT_TRUE(quorle.Running()) << quorle.Context();
+    quorle.X().Focus(quorle.Main());
+    quorle.X().Key("Escape");
+    EXPECT_EQ(CChildProcess::DescribeStatus(quorle.WaitExit()), "exited with status 0");
+    EXPECT_EQ(quorle.Output(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ExtremeSize,
+                         ::testing::Values(
+                             // N = 0: nothing but the face colour, and no division by N.
+                             SIZE_CASE{"OnePixel", 1, 1},
+                             // N = 4870, most of it beyond the 1280 x 1024 screen.
+                             SIZE_CASE{"LargerThanTheScreen", 5000, 5000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Keys that reach an open system menu together with the Escape that closes it, as they do
+// when quorle was busy while they were typed: it is stopped, they are sent, it goes on.
+struct QUEUED_KEY
+{
+    const char* key;
+    bool shift = false;
+};
+
+struct QUEUED_CASE
+{
+    const char* name;
+    std::vector<QUEUED_KEY> after_escape;
+};
+
+class QueuedMenuInput : public FaultTest, public ::testing::WithParamInterface<QUEUED_CASE>
+{
+};
+
+TEST_P(QueuedMenuInput, EscapeStillCancelsAndNothingCrashes)
+{
+    CXvfbServer server;
+    server.Start();
+    CDesktop desktop(server.DisplayName());
+    CStressProgram quorle(server.DisplayName(), QUORLE_PROGRAM);
+    quorle.WaitForImage(FRAME_GRADIENT);
+    quorle.X().Focus(quorle.Main());
+    quorle.X().Key("F10", {"Shift_L"});
+    ASSERT_TRUE(WaitUntil([&] { return !quorle.X().Popups().empty() && desktop.KeyboardGrabbed(); },
+                          IMAGE_TIMEOUT));
+
+    ASSERT_EQ(kill(quorle.Pid(), SIGSTOP), 0);
+    quorle.X().Key("Escape");
+    for (const QUEUED_KEY& k : GetParam().after_escape)
+    {
+        if (k.shift)
+            quorle.X().Key(k.key, {"Shift_L"});
+        else
+            quorle.X().Key(k.key);
+    }
+    ASSERT_EQ(kill(quorle.Pid(), SIGCONT), 0);
+
+    ASSERT_TRUE(
+        WaitUntil([&] { return quorle.X().Popups().empty() || !quorle.Running(); }, IMAGE_TIMEOUT));
+    // Whatever followed Escape must neither crash quorle nor choose an item (C is Close).
+    EXPECT_FALSE(WaitUntil([&] { return !quorle.Running(); }, milliseconds(300)))
+        << quorle.Context();
+    quorle.X().Focus(quorle.Main());
+    quorle.Click(RENDER_BUTTON);
+    quorle.WaitForImage(FRAME_SPHERE);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, QueuedMenuInput,
+    ::testing::Values(QUEUED_CASE{"ShiftTab", {{"Tab", true}}}, QUEUED_CASE{"Up", {{"Up"}}},
+                      QUEUED_CASE{"BackSpace", {{"BackSpace"}}},
+                      QUEUED_CASE{"CloseMnemonic", {{"c"}}},
+                      QUEUED_CASE{"Several", {{"Down"}, {"Up"}, {"Tab", true}, {"c"}, {"Return"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+} // namespace
