@@ -194,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
                          { desktop.RequestSize(q.Main(), 4000, 4000); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A fontconfig configuration of our own: DejaVu Sans only, which has no Japanese glyphs.
+// A fontconfig configuration of our own: DejaVu Sans only, which has no Japanese glyphs,
+// or no font at all.
 class NoJapaneseFont : public FaultTest
 {
 protected:
@@ -208,16 +209,23 @@ protected:
         char dir_template[] = "/tmp/quorle-fonts-XXXXXX";
         ASSERT_NE(mkdtemp(dir_template), nullptr);
         m_dir = dir_template;
-        std::ofstream(m_dir + "/fonts.conf")
-            << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM "
-               "\"urn:fontconfig:fonts.dtd\">\n"
-               "<fontconfig>\n  <dir>"
-            << DEJAVU << "</dir>\n  <cachedir>" << m_dir << "/cache</cachedir>\n</fontconfig>\n";
     }
     void TearDown() override
     {
         if (!m_dir.empty())
             std::filesystem::remove_all(m_dir);
+    }
+
+    // FONTCONFIG_FILE for quorle.
+    ENVIRONMENT Fonts(bool dejavu)
+    {
+        const std::string path = m_dir + "/fonts.conf";
+        std::ofstream(path) << "<?xml version=\"1.0\"?>\n"
+                               "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                               "<fontconfig>\n"
+                            << (dejavu ? std::string("  <dir>") + DEJAVU + "</dir>\n" : "")
+                            << "  <cachedir>" << m_dir << "/cache</cachedir>\n</fontconfig>\n";
+        return {{"FONTCONFIG_FILE", path}};
     }
 
     static constexpr char DEJAVU[] = "/usr/share/fonts/truetype/dejavu";
@@ -228,8 +236,7 @@ TEST_F(NoJapaneseFont, WarnsOnceNamingThePackageAndTheDialogStillWorks)
 {
     CXvfbServer server;
     server.Start();
-    CStressProgram quorle(server.DisplayName(), QUORLE_PROGRAM,
-                          {{"FONTCONFIG_FILE", m_dir + "/fonts.conf"}});
+    CStressProgram quorle(server.DisplayName(), QUORLE_PROGRAM, Fonts(true));
     // Another font has other base units: the client size and the buttons differ, so the
     // buttons' column is left out of the comparison and Render is found by keyboard.
     quorle.WaitForImage(FRAME_GRADIENT, LAYOUT_ANY);
@@ -242,6 +249,20 @@ TEST_F(NoJapaneseFont, WarnsOnceNamingThePackageAndTheDialogStillWorks)
     EXPECT_EQ(CChildProcess::DescribeStatus(quorle.WaitExit()), "exited with status 0");
     EXPECT_EQ(quorle.Output(), "quorle: no installed font covers the dialog's Japanese text; "
                                "install fonts-ipafont-gothic\n");
+}
+
+TEST_F(NoJapaneseFont, NoFontAtAllEndsAtStartNamingThePackage)
+{
+    CXvfbServer server;
+    server.Start();
+    CChildProcess quorle;
+    ENVIRONMENT environment = Fonts(false);
+    environment.emplace_back("DISPLAY", server.DisplayName());
+    quorle.Start({QUORLE_PROGRAM}, environment, SIGKILL);
+    int status = 0;
+    ASSERT_TRUE(quorle.WaitExit(EXIT_TIMEOUT, &status)) << "quorle did not end";
+    EXPECT_EQ(quorle.Stderr(), "quorle: no fonts are installed; install fonts-ipafont-gothic\n");
+    EXPECT_EQ(CChildProcess::DescribeStatus(status), "exited with status 1");
 }
 
 // The client area shrunk to one pixel or grown past the screen: quorle draws inside its

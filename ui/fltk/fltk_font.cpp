@@ -49,6 +49,12 @@ bool LoadFontAliases()
     return loaded;
 }
 
+bool AnyFontInstalled()
+{
+    const FcFontSet* fonts = FcConfigGetFonts(FcConfigGetCurrent(), FcSetSystem);
+    return fonts != nullptr && fonts->nfont > 0;
+}
+
 DIALOG_FONT_CHOICE ChooseFontFamily(const std::string& face, const std::string& sample)
 {
     DIALOG_FONT_CHOICE choice;

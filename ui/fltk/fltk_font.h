@@ -15,6 +15,9 @@ struct DIALOG_FONT_CHOICE
 // current fontconfig configuration, once; false when neither file could be loaded.
 bool LoadFontAliases();
 
+// Whether fontconfig knows any font at all: without one Xft cannot draw a letter.
+bool AnyFontInstalled();
+
 // The family fontconfig matches for `face`, after the aliases.
 DIALOG_FONT_CHOICE ChooseFontFamily(const std::string& face, const std::string& sample);
 

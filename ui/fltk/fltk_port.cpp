@@ -19,6 +19,7 @@ namespace
 const char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 const char FONT_WARNING[] =
     "no installed font covers the dialog's Japanese text; install fonts-ipafont-gothic";
+const char NO_FONT_ERROR[] = "no fonts are installed; install fonts-ipafont-gothic";
 
 // Xlib calls this when the server goes away and exits if it returns. Ending here keeps
 // it to one line and skips the exit handlers, which would talk to the lost server.
@@ -47,6 +48,13 @@ bool CFltkPort::Open(std::string* error)
     if (display == nullptr)
     {
         *error = std::string("cannot open display \"") + name + "\"";
+        return false;
+    }
+    // Xft would end the process at the first text, naming no remedy.
+    if (!AnyFontInstalled())
+    {
+        XCloseDisplay(display);
+        *error = NO_FONT_ERROR;
         return false;
     }
     fl_open_display(display);
