@@ -73,6 +73,23 @@ int ExitCode(int status)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Differences of the screen outside `window` from the screen before.
+IMAGE_DIFF CompareOutsideWindow(const CRgbImage& before, const CRgbImage& after,
+                                const PIXEL_RECT& window)
+{
+    IMAGE_DIFF diff;
+    for (int y = 0; y < after.Height(); ++y)
+        for (int x = 0; x < after.Width(); ++x)
+            if (!window.Contains(x, y) && after.At(x, y) != before.At(x, y) &&
+                diff.mismatches++ == 0)
+                diff.first = "screen (" + std::to_string(x) + ", " + std::to_string(y) +
+                             ") outside the window changed to " + Describe(after.At(x, y));
+    if (!diff.empty())
+        diff.first = std::to_string(diff.mismatches) +
+                     " pixels outside the window changed, first " + diff.first;
+    return diff;
+}
+
 class FaultTest : public ::testing::Test
 {
 protected:
@@ -292,41 +309,21 @@ TEST_P(ExtremeSize, DrawsOnlyInsideTheClientAreaAndRecovers)
     quorle.X().Resize(quorle.Main(), c.width, c.height, milliseconds(5000));
     int x0 = 0, y0 = 0;
     desktop.Origin(quorle.Main(), &x0, &y0);
-    const int side = ImageSide(c.width, c.height);
-    const CRgbImage image = ExpectedImage(FRAME_SPHERE, side);
-    // Whatever the screen shows of the client must settle on the face colour with the
-    // image on it; right of the buttons' column every visible pixel is checked.
-    CRgbImage screen;
-    long wrong = 0;
-    std::string first;
+    // What the screen shows of the client settles on the picture at N, and the rest of
+    // the screen stays as it was before quorle started.
+    const PIXEL_RECT window{x0, y0, c.width, c.height};
+    IMAGE_DIFF diff;
     const bool settled = WaitUntil(
         [&]
         {
-            screen = desktop.CaptureScreen();
-            wrong = 0;
-            first.clear();
-            for (int sy = 0; sy < screen.Height(); ++sy)
-                for (int sx = 0; sx < screen.Width(); ++sx)
-                {
-                    const int cx = sx - x0, cy = sy - y0;
-                    const bool inside = cx >= 0 && cy >= 0 && cx < c.width && cy < c.height;
-                    if (inside && cx < IMAGE_LEFT)
-                        continue;
-                    RGB_PIXEL expected = before.At(sx, sy);
-                    if (inside)
-                        expected = PIXEL_RECT{IMAGE_LEFT, IMAGE_TOP, side, side}.Contains(cx, cy)
-                                       ? image.At(cx - IMAGE_LEFT, cy - IMAGE_TOP)
-                                       : FACE_COLOR;
-                    if (screen.At(sx, sy) != expected && wrong++ == 0)
-                        first = "screen (" + std::to_string(sx) + ", " + std::to_string(sy) +
-                                ") is " + Describe(screen.At(sx, sy)) + ", expected " +
-                                Describe(expected);
-                }
-            return wrong == 0;
+            const CRgbImage screen = desktop.CaptureScreen();
+            diff = CheckVisiblePart(screen, x0, y0, c.width, c.height, FRAME_SPHERE);
+            if (diff.empty())
+                diff = CompareOutsideWindow(before, screen, window);
+            return diff.empty();
         },
         IMAGE_TIMEOUT, milliseconds(20));
-    EXPECT_TRUE(settled) << wrong << " pixels wrong at N = " << side << ", first " << first << "\n"
-                         << quorle.Context();
+    EXPECT_TRUE(settled) << diff.first << "\n" << quorle.Context();
 
     quorle.X().Resize(quorle.Main(), START_CLIENT_WIDTH, START_CLIENT_HEIGHT, milliseconds(5000));
     quorle.WaitForImage(FRAME_SPHERE);

@@ -25,6 +25,10 @@ PROCESS_MEMORY ReadProcessMemory(pid_t pid)
             continue;
         if (name == "VmRSS:")
             memory.resident_kb = value, resident = true;
+        else if (name == "RssAnon:")
+            memory.anonymous_kb = value;
+        else if (name == "RssFile:")
+            memory.file_kb = value;
         else if (name == "VmHWM:")
             memory.peak_kb = value, peak = true;
     }

@@ -56,14 +56,16 @@ int Soak(const std::vector<std::string>& args)
                 r.events, r.seconds, static_cast<unsigned long long>(options.seed), r.resizes,
                 r.largest_side, r.renders, r.menus, r.about_boxes, r.minimised, r.maximised,
                 r.picture_checks);
-    std::printf(
-        "soak: VmRSS %ld kB after the first Render, %ld kB at the end (%+.1f %%, "
-        "limit %s), peak %ld kB\n",
-        r.rss_after_first_render_kb, r.rss_at_end_kb, growth,
+    const std::string limit =
         options.rss_tolerance < 0
             ? "none"
-            : ("+" + std::to_string(static_cast<int>(options.rss_tolerance * 100)) + " %").c_str(),
-        r.peak_rss_kb);
+            : "+" + std::to_string(static_cast<int>(options.rss_tolerance * 100)) + " %";
+    std::printf("soak: VmRSS %ld kB after the first Render, %ld kB at the end (%+.1f %%, limit "
+                "%s), peak %ld kB\n",
+                r.rss_after_first_render_kb, r.rss_at_end_kb, growth, limit.c_str(), r.peak_rss_kb);
+    std::printf("soak: RssAnon (heap and stacks) %ld kB after the first Render, %ld kB at the "
+                "end\n",
+                r.anonymous_after_first_render_kb, r.anonymous_at_end_kb);
     std::printf("soak: passed; the picture was right, and Escape ended quorle with status 0\n");
     return 0;
 }

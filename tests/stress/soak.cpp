@@ -476,17 +476,37 @@ void CSoak::Maximise()
 
 void CSoak::CheckPicture()
 {
-    if (!ClientOnScreen())
+    if (m_model.minimised)
         return;
     Note("picture check at " + std::to_string(m_model.width) + " x " +
          std::to_string(m_model.height));
-    try
+    const FRAME_CONTENT content = m_result.renders > 0 ? FRAME_SPHERE : FRAME_GRADIENT;
+    if (ClientOnScreen())
     {
-        m_quorle->WaitForImage(m_result.renders > 0 ? FRAME_SPHERE : FRAME_GRADIENT);
+        try
+        {
+            m_quorle->WaitForImage(content);
+        }
+        catch (const std::exception& e)
+        {
+            Fail(e.what());
+        }
     }
-    catch (const std::exception& e)
+    else
     {
-        Fail(e.what());
+        // Partly beyond the screen: the part it shows, right of the buttons.
+        int x0 = 0, y0 = 0;
+        m_desktop->Origin(m_quorle->Main(), &x0, &y0);
+        IMAGE_DIFF diff;
+        if (!WaitUntil(
+                [&]
+                {
+                    diff = CheckVisiblePart(m_desktop->CaptureScreen(), x0, y0, m_model.width,
+                                            m_model.height, content);
+                    return diff.empty();
+                },
+                IMAGE_TIMEOUT, milliseconds(20)))
+            Fail(diff.first);
     }
     ++m_result.picture_checks;
 }
@@ -535,13 +555,37 @@ SOAK_RESULT CSoak::Run()
                  display.c_str());
     std::fflush(m_log);
 
-    m_quorle = std::make_unique<CStressProgram>(display, m_options.program);
+    // glibc raises its mmap threshold to the size of each large block freed, and then keeps
+    // freed blocks below it: pinned at its default, a freed surface goes back to the system
+    // and VmRSS shows what quorle holds rather than what the allocator keeps for later.
+    m_quorle = std::make_unique<CStressProgram>(display, m_options.program,
+                                                ENVIRONMENT{{"MALLOC_MMAP_THRESHOLD_", "131072"}});
     m_manager_popups = m_quorle->X().Popups();
     try
     {
         m_quorle->WaitForImage(FRAME_GRADIENT);
+        // Once each before the first measure, for what is allocated once for the whole run:
+        // the menu's bold font, the About box's glyphs, and FLTK's image conversion buffer,
+        // which grows with the widest picture drawn up to its fixed bound (2 MB).
+        MenuNavigation();
+        About();
+        Note("resize to the largest size");
+        m_desktop->RequestSize(m_quorle->Main(), MAX_SIDE, MAX_SIDE);
+        CountEvent();
+        WaitForSize(MAX_SIDE, MAX_SIDE);
+        CheckPicture();
+        Note("resize to the first size");
+        m_desktop->RequestSize(m_quorle->Main(), START_CLIENT_WIDTH, START_CLIENT_HEIGHT);
+        CountEvent();
+        WaitForSize(START_CLIENT_WIDTH, START_CLIENT_HEIGHT);
+        Note("click Render");
         m_quorle->Click(RENDER_BUTTON);
+        CountEvent();
         m_quorle->WaitForImage(FRAME_SPHERE);
+    }
+    catch (const CSoakFailure&)
+    {
+        throw;
     }
     catch (const std::exception& e)
     {
@@ -549,7 +593,9 @@ SOAK_RESULT CSoak::Run()
     }
     m_model.focus = BUTTON_RENDER;
     ++m_result.renders;
-    m_result.rss_after_first_render_kb = ReadProcessMemory(m_quorle->Pid()).resident_kb;
+    const PROCESS_MEMORY first = ReadProcessMemory(m_quorle->Pid());
+    m_result.rss_after_first_render_kb = first.resident_kb;
+    m_result.anonymous_after_first_render_kb = first.anonymous_kb;
 
     const CDeadline deadline(m_options.time_limit);
     while (m_result.events < m_options.events)
@@ -596,6 +642,7 @@ SOAK_RESULT CSoak::Run()
     CheckPicture();
     const PROCESS_MEMORY memory = ReadProcessMemory(m_quorle->Pid());
     m_result.rss_at_end_kb = memory.resident_kb;
+    m_result.anonymous_at_end_kb = memory.anonymous_kb;
     m_result.peak_rss_kb = memory.peak_kb;
     m_result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

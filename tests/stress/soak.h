@@ -25,6 +25,8 @@ struct SOAK_RESULT
     long rss_after_first_render_kb = 0;
     long rss_at_end_kb = 0;
     long peak_rss_kb = 0;
+    long anonymous_after_first_render_kb = 0; // RssAnon: heap and stacks, without code pages
+    long anonymous_at_end_kb = 0;
     int resizes = 0;
     int largest_side = 0;
     int renders = 0; // clicks, Space and Enter on Render

@@ -24,6 +24,12 @@ enum DIALOG_LAYOUT
 // face colour everywhere else but on the buttons.
 IMAGE_DIFF CheckPicture(const CRgbImage& client, FRAME_CONTENT content, DIALOG_LAYOUT layout);
 
+// Differences of the part of a client area that the screen shows from `content`, right of
+// the buttons' column: the client is `width` x `height` with its top-left corner at screen
+// (`x0`, `y0`), and may reach past the screen's edges.
+IMAGE_DIFF CheckVisiblePart(const CRgbImage& screen, int x0, int y0, int width, int height,
+                            FRAME_CONTENT content);
+
 class CStressProgram
 {
 public:
