@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs a build into a staging folder (DESTDIR) and checks what lands there: the files,
+# the desktop entry, the AppStream metainfo, the icon sizes; then runs the staged program.
+# Usage: check-install.sh BUILD_DIR STAGE_DIR QUORLE_STRESS   (exit 77: a validator is missing)
+set -euo pipefail
+build=$1 stage=$2 stress=$3
+
+for tool in desktop-file-validate appstreamcli; do
+    command -v "$tool" >/dev/null || { echo "check-install: $tool is missing (scripts/setup stress)"; exit 77; }
+done
+
+fail() { echo "check-install: $*" >&2; exit 1; }
+
+rm -rf "$stage"
+DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
+
+expected="usr/bin/quorle
+usr/share/applications/quorle.desktop
+usr/share/icons/hicolor/16x16/apps/quorle.png
+usr/share/icons/hicolor/32x32/apps/quorle.png
+usr/share/metainfo/org.quorle.quorle.metainfo.xml
+usr/share/quorle/quorle-fonts.conf"
+installed=$(cd "$stage" && find . -type f | sed 's|^\./||' | sort)
+[ "$installed" = "$expected" ] || fail "installed files differ:"$'\n'"$(diff <(echo "$expected") <(echo "$installed"))"
+
+desktop=$stage/usr/share/applications/quorle.desktop
+desktop-file-validate "$desktop" || fail "desktop-file-validate rejects quorle.desktop"
+for line in 'Type=Application' 'Name=quorle' 'Name\[ja\]=.+' 'Comment=.+' 'Exec=quorle' \
+            'Icon=quorle' 'Categories=Graphics;' 'Terminal=false'; do
+    grep -Eqx "$line" "$desktop" || fail "quorle.desktop has no line $line"
+done
+
+metainfo=$stage/usr/share/metainfo/org.quorle.quorle.metainfo.xml
+appstreamcli validate --no-net "$metainfo" >/dev/null ||
+    fail "appstreamcli rejects the metainfo:"$'\n'"$(appstreamcli validate --no-net "$metainfo")"
+grep -q '<launchable type="desktop-id">quorle.desktop</launchable>' "$metainfo" ||
+    fail "the metainfo does not launch quorle.desktop"
+grep -q '<content_rating type="oars-1.1"' "$metainfo" || fail "the metainfo has no content rating"
+
+# A PNG's width and height are the big-endian words at bytes 16 and 20.
+for side in 16 32; do
+    png=$stage/usr/share/icons/hicolor/${side}x${side}/apps/quorle.png
+    size=$(od -An -tu1 -j16 -N8 "$png" |
+           awk '{ printf "%dx%d", $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8 }')
+    [ "$size" = "${side}x${side}" ] || fail "$png is $size"
+done
+
+# The staged program finds its font aliases in ../share/quorle: IPA P Gothic, no warning.
+"$stress" smoke "$stage/usr/bin/quorle"
+echo "check-install: $(echo "$installed" | wc -l) files in $stage, desktop entry and metainfo valid"
