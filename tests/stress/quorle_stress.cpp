@@ -50,12 +50,12 @@ int Soak(const std::vector<std::string>& args)
     const SOAK_RESULT r = RunSoak(options, stdout);
     const double growth =
         100.0 * (r.rss_at_end_kb - r.rss_after_first_render_kb) / r.rss_after_first_render_kb;
-    std::printf("soak: %d events in %.1f s (seed %llu): %d resizes (largest side %d), %d Renders,\n"
-                "      %d system menus, %d About boxes, %d minimised, %d maximised, %d picture "
-                "checks\n",
-                r.events, r.seconds, static_cast<unsigned long long>(options.seed), r.resizes,
-                r.largest_side, r.renders, r.menus, r.about_boxes, r.minimised, r.maximised,
-                r.picture_checks);
+    std::printf("soak: %d events in %.1f s (seed %llu)\n", r.events, r.seconds,
+                static_cast<unsigned long long>(options.seed));
+    std::printf("soak: %d resizes (largest side %d), %d Renders, %d system menus, %d About "
+                "boxes, %d minimised, %d maximised, %d picture checks\n",
+                r.resizes, r.largest_side, r.renders, r.menus, r.about_boxes, r.minimised,
+                r.maximised, r.picture_checks);
     const std::string limit =
         options.rss_tolerance < 0
             ? "none"

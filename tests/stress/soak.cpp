@@ -573,6 +573,8 @@ SOAK_RESULT CSoak::Run()
         m_desktop->RequestSize(m_quorle->Main(), MAX_SIDE, MAX_SIDE);
         CountEvent();
         WaitForSize(MAX_SIDE, MAX_SIDE);
+        ++m_result.resizes;
+        m_result.largest_side = std::max({m_result.largest_side, m_model.width, m_model.height});
         CheckPicture();
         Note("resize to the first size");
         m_desktop->RequestSize(m_quorle->Main(), START_CLIENT_WIDTH, START_CLIENT_HEIGHT);
