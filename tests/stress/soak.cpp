@@ -630,12 +630,7 @@ SOAK_RESULT CSoak::Run()
     if (m_model.minimised)
         Restore();
     if (m_model.maximised)
-    {
-        m_desktop->SetMaximised(m_quorle->Main(), false);
-        if (!WaitUntil([&] { return !m_desktop->Maximised(m_quorle->Main()); }, WM_TIMEOUT))
-            Fail("the window did not leave the maximised state at the end");
-        m_model.maximised = false;
-    }
+        Restore();
     CheckPicture();
     m_desktop->RequestSize(m_quorle->Main(), START_CLIENT_WIDTH, START_CLIENT_HEIGHT);
     WaitForSize(START_CLIENT_WIDTH, START_CLIENT_HEIGHT);
