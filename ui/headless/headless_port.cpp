@@ -149,24 +149,26 @@ void CHeadlessWindow::UserClick(int id)
 
 void CHeadlessWindow::UserKey(PORT_KEY key, bool shift, bool alt)
 {
-    if (!m_enabled)
-        return;
     PORT_KEY_EVENT event;
     event.key = key;
     event.shift = shift;
     event.alt = alt;
-    m_events->OnPortKey(event);
+    UserKeyEvent(event);
 }
 
 void CHeadlessWindow::UserCharacter(char32_t character, bool alt)
 {
-    if (!m_enabled)
-        return;
     PORT_KEY_EVENT event;
     event.key = KEY_CHARACTER;
     event.character = character;
     event.alt = alt;
-    m_events->OnPortKey(event);
+    UserKeyEvent(event);
+}
+
+void CHeadlessWindow::UserKeyEvent(const PORT_KEY_EVENT& event)
+{
+    if (m_enabled)
+        m_events->OnPortKey(event);
 }
 
 void CHeadlessWindow::UserContextClick(int x, int y)

@@ -60,6 +60,8 @@ public:
     int TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, int x, int y) override;
 
 private:
+    void UserKeyEvent(const PORT_KEY_EVENT& event);
+
     CHeadlessPort* m_port;
     PORT_WINDOW_DESC m_desc;
     IPortWindowEvents* m_events;
