@@ -12,7 +12,7 @@
 
 namespace
 {
-// From the EWMH specification: the request comes from a pager or task bar, a user's act.
+// EWMH numbers: the request comes from a pager or task bar, a user's act.
 const long SOURCE_USER = 2;
 const long NET_WM_STATE_REMOVE = 0;
 const long NET_WM_STATE_ADD = 1;

@@ -6,7 +6,7 @@
 
 namespace
 {
-// From the EWMH specification.
+// EWMH numbers.
 const long NET_WM_STATE_REMOVE = 0;
 const long NET_WM_STATE_ADD = 1;
 const long NET_WM_MOVERESIZE_SIZE_KEYBOARD = 9;
