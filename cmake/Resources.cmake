@@ -92,9 +92,11 @@ function(quorle_add_resources)
         list(APPEND rc_includes /I ${include_dir})
     endforeach()
     # /C 65001: the script is UTF-8. /X: the INCLUDE environment variable plays no part.
+    # "--" ends the options: llvm-rc takes an absolute path such as /ci/app/quorle.rc for
+    # its /C option (likewise /D, /U, /L) and then finds no input file.
     add_custom_command(OUTPUT ${dir}/${script_stem}.res
         COMMAND ${QUORLE_LLVM_RC} /C 65001 /X ${rc_includes} /FO ${dir}/${script_stem}.res
-                ${script}
+                -- ${script}
         DEPENDS ${script} ${headers} ${dir}/${arg_ICON_FILE}
         COMMENT "Compiling ${script_stem}.rc"
         VERBATIM)
