@@ -6,15 +6,18 @@
 #include <csignal>
 #include <stdexcept>
 
-CQuorleSession::CQuorleSession(const std::string& display_name, const std::string& program)
-    : m_x(display_name)
+CQuorleSession::CQuorleSession(const std::string& display_name, const std::string& program,
+                               const ENVIRONMENT& environment)
+    : m_x(std::make_unique<CXDisplay>(display_name))
 {
+    ENVIRONMENT all = environment;
+    all.emplace_back("DISPLAY", display_name);
     m_start = std::chrono::steady_clock::now();
     // SIGKILL on our death: nothing of the program has to survive a crashed test.
-    m_program.Start({program}, {{"DISPLAY", display_name}}, SIGKILL);
+    m_program.Start({program}, all, SIGKILL);
     try
     {
-        m_main = m_x.WaitForTitle(MAIN_TITLE, WINDOW_TIMEOUT, [this] { return !Running(); });
+        m_main = m_x->WaitForTitle(MAIN_TITLE, WINDOW_TIMEOUT, [this] { return !Running(); });
     }
     catch (const std::exception& e)
     {
@@ -28,7 +31,8 @@ double CQuorleSession::MillisecondsSinceStart() const
         .count();
 }
 
-IMAGE_DIFF CQuorleSession::Check(const CRgbImage& client, FRAME_CONTENT content)
+IMAGE_DIFF CQuorleSession::Check(const CRgbImage& client, FRAME_CONTENT content,
+                                 DIALOG_LAYOUT layout)
 {
     const int side = ImageSide(client.Width(), client.Height());
     IMAGE_DIFF diff = CompareAt(client, IMAGE_LEFT, IMAGE_TOP, ExpectedImage(content, side));
@@ -39,25 +43,29 @@ IMAGE_DIFF CQuorleSession::Check(const CRgbImage& client, FRAME_CONTENT content)
                      " pixels differ, first " + diff.first;
         return diff;
     }
-    diff = CompareOutside(
-        client,
-        {OK_BUTTON, CANCEL_BUTTON, RENDER_BUTTON, PIXEL_RECT{IMAGE_LEFT, IMAGE_TOP, side, side}},
-        FACE_COLOR);
+    const PIXEL_RECT image{IMAGE_LEFT, IMAGE_TOP, side, side};
+    // With another font the buttons move and change size, but stay left of the image.
+    const std::vector<PIXEL_RECT> drawn =
+        layout == LAYOUT_STANDARD
+            ? std::vector<PIXEL_RECT>{OK_BUTTON, CANCEL_BUTTON, RENDER_BUTTON, image}
+            : std::vector<PIXEL_RECT>{PIXEL_RECT{0, 0, IMAGE_LEFT, client.Height()}, image};
+    diff = CompareOutside(client, drawn, FACE_COLOR);
     if (!diff.empty())
         diff.first = "outside the image and the buttons " + std::to_string(diff.mismatches) +
                      " pixels are not the face colour, first " + diff.first;
     return diff;
 }
 
-CRgbImage CQuorleSession::WaitForImage(FRAME_CONTENT content, std::chrono::milliseconds timeout)
+CRgbImage CQuorleSession::WaitForImage(FRAME_CONTENT content, DIALOG_LAYOUT layout,
+                                       std::chrono::milliseconds timeout)
 {
     CRgbImage client;
     IMAGE_DIFF diff;
     const bool shown = WaitUntil(
         [&]
         {
-            client = m_x.Capture(m_main);
-            diff = Check(client, content);
+            client = m_x->Capture(m_main);
+            diff = Check(client, content, layout);
             return diff.empty();
         },
         timeout, std::chrono::milliseconds(1));
@@ -71,7 +79,7 @@ CRgbImage CQuorleSession::WaitForImage(FRAME_CONTENT content, std::chrono::milli
 
 void CQuorleSession::Click(const PIXEL_RECT& button)
 {
-    m_x.Click(m_main, button.x + button.width / 2, button.y + button.height / 2);
+    m_x->Click(m_main, button.x + button.width / 2, button.y + button.height / 2);
 }
 
 int CQuorleSession::WaitExit(std::chrono::milliseconds timeout)

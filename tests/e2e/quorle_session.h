@@ -6,7 +6,9 @@
 #include "x_display.h"
 
 #include <chrono>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 inline constexpr char MAIN_TITLE[] = "quorle";
@@ -28,42 +30,59 @@ inline constexpr std::chrono::milliseconds WINDOW_TIMEOUT{15000};
 inline constexpr std::chrono::milliseconds IMAGE_TIMEOUT{10000};
 inline constexpr std::chrono::milliseconds EXIT_TIMEOUT{5000};
 
+using ENVIRONMENT = std::vector<std::pair<std::string, std::string>>;
+
+enum DIALOG_LAYOUT
+{
+    LAYOUT_STANDARD, // the dialog font is IPA P Gothic: the buttons are where the constants say
+    LAYOUT_ANY,      // another font: the buttons' column is not checked
+};
+
 class CQuorleSession
 {
 public:
-    // Starts `program` on `display_name` and waits for its main window.
-    CQuorleSession(const std::string& display_name, const std::string& program);
+    // Starts `program` on `display_name` with `environment` added, and waits for its main
+    // window.
+    CQuorleSession(const std::string& display_name, const std::string& program,
+                   const ENVIRONMENT& environment = {});
     // Kills the program if it is still running.
     ~CQuorleSession() = default;
 
-    CXDisplay& X() { return m_x; }
+    pid_t Pid() const { return m_program.Pid(); }
+    CXDisplay& X() { return *m_x; }
+    // Closes the test's own connection, before the X server is killed under the program:
+    // Xlib would end the test itself on a lost connection.
+    void Disconnect() { m_x.reset(); }
     WINDOW_ID MainWindow() const { return m_main; }
     // Milliseconds since the program was started.
     double MillisecondsSinceStart() const;
 
     // Differences of a client picture from `content` drawn at the picture's size, with the
     // face colour everywhere outside the image and the buttons.
-    static IMAGE_DIFF Check(const CRgbImage& client, FRAME_CONTENT content);
+    static IMAGE_DIFF Check(const CRgbImage& client, FRAME_CONTENT content,
+                            DIALOG_LAYOUT layout = LAYOUT_STANDARD);
     // Waits until the main window shows `content`; returns that picture. Throws with the
     // last difference seen when it does not within the timeout.
-    CRgbImage WaitForImage(FRAME_CONTENT content,
+    CRgbImage WaitForImage(FRAME_CONTENT content, DIALOG_LAYOUT layout = LAYOUT_STANDARD,
                            std::chrono::milliseconds timeout = IMAGE_TIMEOUT);
 
     // A left click at the centre of `button`.
     void Click(const PIXEL_RECT& button);
     // Gives the main window the keyboard focus, as a window manager would.
-    void FocusMain() { m_x.Focus(m_main); }
+    void FocusMain() { m_x->Focus(m_main); }
 
     // Waits for the program to end; returns its wait status, or throws if it does not end.
     int WaitExit(std::chrono::milliseconds timeout = EXIT_TIMEOUT);
     bool Running() { return m_program.Running(); }
+    // What it wrote to its standard error.
+    std::string Output() const { return m_program.Stderr(); }
 
     // The program's state and output, to append to a failure message.
     std::string Context();
 
 private:
     CChildProcess m_program;
-    CXDisplay m_x;
+    std::unique_ptr<CXDisplay> m_x;
     WINDOW_ID m_main = 0;
     std::chrono::steady_clock::time_point m_start;
 };

@@ -2,7 +2,8 @@
 // font, windows of one pixel and larger than the screen, and input queued while it stalls.
 #include "deadline.h"
 #include "desktop.h"
-#include "stress_program.h"
+#include "quorle_session.h"
+#include "visible_part.h"
 #include "xvfb_server.h"
 
 #include <gtest/gtest.h>
@@ -137,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoDisplay,
 struct LOST_SERVER_CASE
 {
     const char* name;
-    std::function<void(CStressProgram&, CDesktop&)> bring_about;
+    std::function<void(CQuorleSession&, CDesktop&)> bring_about;
 };
 
 class LostServer : public FaultTest, public ::testing::WithParamInterface<LOST_SERVER_CASE>
@@ -149,7 +150,7 @@ TEST_P(LostServer, EndsWithinTwoSecondsWithOneLineAndNoCore)
     CXvfbServer server;
     server.Start();
     const std::string display = server.DisplayName();
-    auto quorle = std::make_unique<CStressProgram>(display, QUORLE_PROGRAM);
+    auto quorle = std::make_unique<CQuorleSession>(display, QUORLE_PROGRAM);
     {
         CDesktop desktop(display);
         quorle->WaitForImage(FRAME_GRADIENT);
@@ -182,15 +183,15 @@ INSTANTIATE_TEST_SUITE_P(
     States, LostServer,
     ::testing::Values(
         LOST_SERVER_CASE{"Idle",
-                         [](CStressProgram& q, CDesktop&)
+                         [](CQuorleSession& q, CDesktop&)
                          {
                              q.Click(RENDER_BUTTON);
                              q.WaitForImage(FRAME_SPHERE);
                          }},
         LOST_SERVER_CASE{"AboutBoxOpen",
-                         [](CStressProgram& q, CDesktop&)
+                         [](CQuorleSession& q, CDesktop&)
                          {
-                             q.X().Focus(q.Main());
+                             q.X().Focus(q.MainWindow());
                              q.X().Key("F10", {"Shift_L"});
                              ASSERT_TRUE(
                                  WaitUntil([&] { return !q.X().Popups().empty(); }, IMAGE_TIMEOUT));
@@ -198,17 +199,17 @@ INSTANTIATE_TEST_SUITE_P(
                              q.X().WaitForTitle(ABOUT_TITLE, IMAGE_TIMEOUT);
                          }},
         LOST_SERVER_CASE{"SystemMenuOpen",
-                         [](CStressProgram& q, CDesktop& desktop)
+                         [](CQuorleSession& q, CDesktop& desktop)
                          {
-                             q.X().Click(q.Main(), 300, 200, BUTTON_RIGHT);
+                             q.X().Click(q.MainWindow(), 300, 200, BUTTON_RIGHT);
                              ASSERT_TRUE(WaitUntil(
                                  [&]
                                  { return !q.X().Popups().empty() && desktop.KeyboardGrabbed(); },
                                  IMAGE_TIMEOUT));
                          }},
         // The server goes while quorle still paints a 4000 x 4000 client.
-        LOST_SERVER_CASE{"PaintingHugeWindow", [](CStressProgram& q, CDesktop& desktop)
-                         { desktop.RequestSize(q.Main(), 4000, 4000); }}),
+        LOST_SERVER_CASE{"PaintingHugeWindow", [](CQuorleSession& q, CDesktop& desktop)
+                         { desktop.RequestSize(q.MainWindow(), 4000, 4000); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A fontconfig configuration of our own: DejaVu Sans only, which has no Japanese glyphs,
@@ -253,11 +254,11 @@ TEST_F(NoJapaneseFont, WarnsOnceNamingThePackageAndTheDialogStillWorks)
 {
     CXvfbServer server;
     server.Start();
-    CStressProgram quorle(server.DisplayName(), QUORLE_PROGRAM, Fonts(true));
+    CQuorleSession quorle(server.DisplayName(), QUORLE_PROGRAM, Fonts(true));
     // Another font has other base units: the client size and the buttons differ, so the
     // buttons' column is left out of the comparison and Render is found by keyboard.
     quorle.WaitForImage(FRAME_GRADIENT, LAYOUT_ANY);
-    quorle.X().Focus(quorle.Main());
+    quorle.X().Focus(quorle.MainWindow());
     quorle.X().Key("Tab");
     quorle.X().Key("Tab");
     quorle.X().Key("space");
@@ -301,14 +302,14 @@ TEST_P(ExtremeSize, DrawsOnlyInsideTheClientAreaAndRecovers)
     server.Start();
     CDesktop desktop(server.DisplayName());
     const CRgbImage before = desktop.CaptureScreen();
-    CStressProgram quorle(server.DisplayName(), QUORLE_PROGRAM);
+    CQuorleSession quorle(server.DisplayName(), QUORLE_PROGRAM);
     quorle.WaitForImage(FRAME_GRADIENT);
     quorle.Click(RENDER_BUTTON);
     quorle.WaitForImage(FRAME_SPHERE);
 
-    quorle.X().Resize(quorle.Main(), c.width, c.height, milliseconds(5000));
+    quorle.X().Resize(quorle.MainWindow(), c.width, c.height, milliseconds(5000));
     int x0 = 0, y0 = 0;
-    desktop.Origin(quorle.Main(), &x0, &y0);
+    desktop.Origin(quorle.MainWindow(), &x0, &y0);
     // What the screen shows of the client settles on the picture at N, and the rest of
     // the screen stays as it was before quorle started.
     const PIXEL_RECT window{x0, y0, c.width, c.height};
@@ -325,10 +326,11 @@ TEST_P(ExtremeSize, DrawsOnlyInsideTheClientAreaAndRecovers)
         IMAGE_TIMEOUT, milliseconds(20));
     EXPECT_TRUE(settled) << diff.first << "\n" << quorle.Context();
 
-    quorle.X().Resize(quorle.Main(), START_CLIENT_WIDTH, START_CLIENT_HEIGHT, milliseconds(5000));
+    quorle.X().Resize(quorle.MainWindow(), START_CLIENT_WIDTH, START_CLIENT_HEIGHT,
+                      milliseconds(5000));
     quorle.WaitForImage(FRAME_SPHERE);
     ASSERT_TRUE(quorle.Running()) << quorle.Context();
-    quorle.X().Focus(quorle.Main());
+    quorle.X().Focus(quorle.MainWindow());
     quorle.X().Key("Escape");
     EXPECT_EQ(CChildProcess::DescribeStatus(quorle.WaitExit()), "exited with status 0");
     EXPECT_EQ(quorle.Output(), "");
@@ -365,9 +367,9 @@ TEST_P(QueuedMenuInput, EscapeStillCancelsAndNothingCrashes)
     CXvfbServer server;
     server.Start();
     CDesktop desktop(server.DisplayName());
-    CStressProgram quorle(server.DisplayName(), QUORLE_PROGRAM);
+    CQuorleSession quorle(server.DisplayName(), QUORLE_PROGRAM);
     quorle.WaitForImage(FRAME_GRADIENT);
-    quorle.X().Focus(quorle.Main());
+    quorle.X().Focus(quorle.MainWindow());
     quorle.X().Key("F10", {"Shift_L"});
     ASSERT_TRUE(WaitUntil([&] { return !quorle.X().Popups().empty() && desktop.KeyboardGrabbed(); },
                           IMAGE_TIMEOUT));
@@ -388,7 +390,7 @@ TEST_P(QueuedMenuInput, EscapeStillCancelsAndNothingCrashes)
     // Whatever followed Escape must neither crash quorle nor choose an item (C is Close).
     EXPECT_FALSE(WaitUntil([&] { return !quorle.Running(); }, milliseconds(300)))
         << quorle.Context();
-    quorle.X().Focus(quorle.Main());
+    quorle.X().Focus(quorle.MainWindow());
     quorle.Click(RENDER_BUTTON);
     quorle.WaitForImage(FRAME_SPHERE);
 }

@@ -1,6 +1,6 @@
 // quorle-stress: the soak under openbox, and a smoke run of an installed quorle.
+#include "quorle_session.h"
 #include "soak.h"
-#include "stress_program.h"
 #include "xvfb_server.h"
 
 #include <cstdio>
@@ -74,11 +74,11 @@ int Smoke(const std::string& program)
 {
     CXvfbServer server;
     server.Start();
-    CStressProgram quorle(server.DisplayName(), program);
+    CQuorleSession quorle(server.DisplayName(), program);
     quorle.WaitForImage(FRAME_GRADIENT);
     quorle.Click(RENDER_BUTTON);
     quorle.WaitForImage(FRAME_SPHERE);
-    quorle.X().Focus(quorle.Main());
+    quorle.X().Focus(quorle.MainWindow());
     quorle.X().Key("Escape");
     const int status = quorle.WaitExit();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)

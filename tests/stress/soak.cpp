@@ -5,7 +5,8 @@
 #include "deadline.h"
 #include "desktop.h"
 #include "process_memory.h"
-#include "stress_program.h"
+#include "quorle_session.h"
+#include "visible_part.h"
 #include "xvfb_server.h"
 
 #include <algorithm>
@@ -123,7 +124,7 @@ private:
     std::unique_ptr<CXvfbServer> m_server;
     std::unique_ptr<COpenbox> m_openbox;
     std::unique_ptr<CDesktop> m_desktop;
-    std::unique_ptr<CStressProgram> m_quorle;
+    std::unique_ptr<CQuorleSession> m_quorle;
     std::vector<WINDOW_ID> m_manager_popups;
     int m_next_check = CHECK_EVERY;
 };
@@ -140,7 +141,7 @@ void CSoak::Fail(const std::string& what)
         char state[160];
         std::snprintf(state, sizeof state,
                       "\nX focus 0x%lx (the dialog 0x%lx), keyboard %s, %d popup(s) of quorle",
-                      m_desktop->FocusWindow(), m_quorle->Main(),
+                      m_desktop->FocusWindow(), m_quorle->MainWindow(),
                       m_desktop->KeyboardGrabbed() ? "grabbed" : "not grabbed",
                       static_cast<int>(m_quorle->X().Popups().size() - m_manager_popups.size()));
         message += state;
@@ -166,7 +167,7 @@ void CSoak::ExpectRunning(const char* after)
 bool CSoak::OnScreen(int x, int y, int width, int height)
 {
     int origin_x = 0, origin_y = 0;
-    m_desktop->Origin(m_quorle->Main(), &origin_x, &origin_y);
+    m_desktop->Origin(m_quorle->MainWindow(), &origin_x, &origin_y);
     return origin_x + x >= 0 && origin_y + y >= 0 &&
            origin_x + x + width <= m_desktop->ScreenWidth() &&
            origin_y + y + height <= m_desktop->ScreenHeight();
@@ -187,7 +188,7 @@ bool CSoak::RenderReachable()
 void CSoak::FocusMain()
 {
     // As a click on the title bar would: keys go to the dialog from here on.
-    m_quorle->X().Focus(m_quorle->Main());
+    m_quorle->X().Focus(m_quorle->MainWindow());
 }
 
 void CSoak::Key(const char* key, std::initializer_list<const char*> modifiers)
@@ -198,7 +199,7 @@ void CSoak::Key(const char* key, std::initializer_list<const char*> modifiers)
 
 void CSoak::ReadSize()
 {
-    m_quorle->X().Size(m_quorle->Main(), &m_model.width, &m_model.height);
+    m_quorle->X().Size(m_quorle->MainWindow(), &m_model.width, &m_model.height);
 }
 
 void CSoak::WaitForSize(int width, int height)
@@ -231,7 +232,7 @@ void CSoak::Resize()
 {
     const int width = RandomSide(), height = RandomSide();
     Note("resize to " + std::to_string(width) + " x " + std::to_string(height));
-    m_desktop->RequestSize(m_quorle->Main(), width, height);
+    m_desktop->RequestSize(m_quorle->MainWindow(), width, height);
     CountEvent();
     WaitForSize(width, height);
     ++m_result.resizes;
@@ -326,7 +327,7 @@ void CSoak::OpenMenu()
             if (buttons.Contains(x, y) || !OnScreen(x, y, 1, 1))
                 continue;
             Note("right click at " + std::to_string(x) + ", " + std::to_string(y));
-            m_quorle->X().Click(m_quorle->Main(), x, y, BUTTON_RIGHT);
+            m_quorle->X().Click(m_quorle->MainWindow(), x, y, BUTTON_RIGHT);
             CountEvent();
             opened = true;
         }
@@ -432,9 +433,9 @@ void CSoak::About()
 void CSoak::Minimise()
 {
     Note("minimise from the task bar");
-    m_desktop->Iconify(m_quorle->Main());
+    m_desktop->Iconify(m_quorle->MainWindow());
     CountEvent();
-    if (!WaitUntil([&] { return !m_quorle->X().IsShown(m_quorle->Main()); }, WM_TIMEOUT))
+    if (!WaitUntil([&] { return !m_quorle->X().IsShown(m_quorle->MainWindow()); }, WM_TIMEOUT))
         Fail("the window did not minimise");
     m_model.minimised = true;
     ++m_result.minimised;
@@ -445,18 +446,18 @@ void CSoak::Restore()
     if (m_model.minimised)
     {
         Note("restore from the task bar");
-        m_desktop->Activate(m_quorle->Main());
+        m_desktop->Activate(m_quorle->MainWindow());
         CountEvent();
-        if (!WaitUntil([&] { return m_quorle->X().IsShown(m_quorle->Main()); }, WM_TIMEOUT))
+        if (!WaitUntil([&] { return m_quorle->X().IsShown(m_quorle->MainWindow()); }, WM_TIMEOUT))
             Fail("the window did not come back from minimised");
         m_model.minimised = false;
         WaitForSize(m_model.width, m_model.height);
         return;
     }
     Note("restore from the title bar");
-    m_desktop->SetMaximised(m_quorle->Main(), false);
+    m_desktop->SetMaximised(m_quorle->MainWindow(), false);
     CountEvent();
-    if (!WaitUntil([&] { return !m_desktop->Maximised(m_quorle->Main()); }, WM_TIMEOUT))
+    if (!WaitUntil([&] { return !m_desktop->Maximised(m_quorle->MainWindow()); }, WM_TIMEOUT))
         Fail("the window did not leave the maximised state");
     m_model.maximised = false;
     WaitForSize(-1, -1);
@@ -465,9 +466,9 @@ void CSoak::Restore()
 void CSoak::Maximise()
 {
     Note("maximise from the title bar");
-    m_desktop->SetMaximised(m_quorle->Main(), true);
+    m_desktop->SetMaximised(m_quorle->MainWindow(), true);
     CountEvent();
-    if (!WaitUntil([&] { return m_desktop->Maximised(m_quorle->Main()); }, WM_TIMEOUT))
+    if (!WaitUntil([&] { return m_desktop->Maximised(m_quorle->MainWindow()); }, WM_TIMEOUT))
         Fail("the window did not maximise");
     m_model.maximised = true;
     ++m_result.maximised;
@@ -496,7 +497,7 @@ void CSoak::CheckPicture()
     {
         // Partly beyond the screen: the part it shows, right of the buttons.
         int x0 = 0, y0 = 0;
-        m_desktop->Origin(m_quorle->Main(), &x0, &y0);
+        m_desktop->Origin(m_quorle->MainWindow(), &x0, &y0);
         IMAGE_DIFF diff;
         if (!WaitUntil(
                 [&]
@@ -558,7 +559,7 @@ SOAK_RESULT CSoak::Run()
     // glibc raises its mmap threshold to the size of each large block freed, and then keeps
     // freed blocks below it: pinned at its default, a freed surface goes back to the system
     // and VmRSS shows what quorle holds rather than what the allocator keeps for later.
-    m_quorle = std::make_unique<CStressProgram>(display, m_options.program,
+    m_quorle = std::make_unique<CQuorleSession>(display, m_options.program,
                                                 ENVIRONMENT{{"MALLOC_MMAP_THRESHOLD_", "131072"}});
     m_manager_popups = m_quorle->X().Popups();
     try
@@ -570,14 +571,14 @@ SOAK_RESULT CSoak::Run()
         MenuNavigation();
         About();
         Note("resize to the largest size");
-        m_desktop->RequestSize(m_quorle->Main(), MAX_SIDE, MAX_SIDE);
+        m_desktop->RequestSize(m_quorle->MainWindow(), MAX_SIDE, MAX_SIDE);
         CountEvent();
         WaitForSize(MAX_SIDE, MAX_SIDE);
         ++m_result.resizes;
         m_result.largest_side = std::max({m_result.largest_side, m_model.width, m_model.height});
         CheckPicture();
         Note("resize to the first size");
-        m_desktop->RequestSize(m_quorle->Main(), START_CLIENT_WIDTH, START_CLIENT_HEIGHT);
+        m_desktop->RequestSize(m_quorle->MainWindow(), START_CLIENT_WIDTH, START_CLIENT_HEIGHT);
         CountEvent();
         WaitForSize(START_CLIENT_WIDTH, START_CLIENT_HEIGHT);
         Note("click Render");
@@ -632,7 +633,7 @@ SOAK_RESULT CSoak::Run()
     if (m_model.maximised)
         Restore();
     CheckPicture();
-    m_desktop->RequestSize(m_quorle->Main(), START_CLIENT_WIDTH, START_CLIENT_HEIGHT);
+    m_desktop->RequestSize(m_quorle->MainWindow(), START_CLIENT_WIDTH, START_CLIENT_HEIGHT);
     WaitForSize(START_CLIENT_WIDTH, START_CLIENT_HEIGHT);
     if (m_model.width != START_CLIENT_WIDTH || m_model.height != START_CLIENT_HEIGHT)
         Fail("the window did not return to its first size");
