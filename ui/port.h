@@ -115,7 +115,7 @@ public:
     virtual void Present(const CSurface& surface, const RECTANGLE& changed) = 0;
     virtual void SetButtonStates(int focus_id, int default_id) = 0;
     // The window menu's items, whenever they change. A port with a native window menu
-    // shows these there; others show them through TrackPopupMenu when asked.
+    // shows these there as well.
     virtual void SetSystemMenu(const std::vector<PORT_MENU_ITEM>& items) = 0;
     virtual void SetEnabled(bool enabled) = 0;
     virtual void Minimise() = 0;
@@ -126,6 +126,8 @@ public:
     // Runs a popup menu at client (x, y) until the user chooses or dismisses it;
     // returns the chosen item's id, or 0.
     virtual int TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, int x, int y) = 0;
+    // The same for the window menu, as SetSystemMenu last gave it.
+    virtual int TrackSystemMenu(int x, int y) = 0;
 };
 
 struct PORT_FONT_METRICS

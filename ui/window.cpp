@@ -257,7 +257,7 @@ void CWindow::TrackSystemMenu(int x, int y)
     if (!m_system_menu || !m_port_window)
         return;
     UpdateSystemMenuStates();
-    const int id = m_port_window->TrackPopupMenu(m_system_menu->Items(), x, y);
+    const int id = m_port_window->TrackSystemMenu(x, y);
     if (id != 0)
         SendMessage(WM_SYSCOMMAND, static_cast<MSG_WPARAM>(id), 0);
 }

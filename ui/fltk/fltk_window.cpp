@@ -311,8 +311,11 @@ void CFltkWindow::SetButtonStates(int focus_id, int default_id)
     m_window->SetButtonStates(focus_id, default_id);
 }
 
-// FLTK has no native window menu: the framework shows its own through TrackPopupMenu.
-void CFltkWindow::SetSystemMenu(const std::vector<PORT_MENU_ITEM>&) {}
+// FLTK has no native window menu: the items wait here for TrackSystemMenu.
+void CFltkWindow::SetSystemMenu(const std::vector<PORT_MENU_ITEM>& items)
+{
+    m_system_menu = items;
+}
 
 void CFltkWindow::SetEnabled(bool enabled)
 {
@@ -383,4 +386,9 @@ int CFltkWindow::TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, int x,
     if (!m_window->shown())
         return 0;
     return RunPopupMenu(m_window->MenuAnchor(), items, x, y);
+}
+
+int CFltkWindow::TrackSystemMenu(int x, int y)
+{
+    return TrackPopupMenu(m_system_menu, x, y);
 }

@@ -34,6 +34,7 @@ public:
     void BeginMove() override;
     void BeginSize() override;
     int TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, int x, int y) override;
+    int TrackSystemMenu(int x, int y) override;
 
 private:
     // Deleted through FLTK, which waits until no handler of it runs.
@@ -41,6 +42,7 @@ private:
     // Kept both ways, so that whichever goes first leaves no dangling pointer.
     CFltkWindow* m_owner;
     std::vector<CFltkWindow*> m_owned;
+    std::vector<PORT_MENU_ITEM> m_system_menu;
     bool m_manager_maximised = false;
     // Without a window manager, maximising fills the work area and remembers this.
     bool m_fallback_maximised = false;

@@ -287,3 +287,8 @@ int CHeadlessWindow::TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, in
             return id;
     return 0;
 }
+
+int CHeadlessWindow::TrackSystemMenu(int x, int y)
+{
+    return TrackPopupMenu(m_system_menu, x, y);
+}

@@ -58,6 +58,7 @@ public:
     void BeginMove() override;
     void BeginSize() override;
     int TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, int x, int y) override;
+    int TrackSystemMenu(int x, int y) override;
 
 private:
     void UserKeyEvent(const PORT_KEY_EVENT& event);

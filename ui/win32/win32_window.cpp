@@ -323,13 +323,6 @@ void CWin32Window::ApplyFocus()
         SetFocus(target);
 }
 
-bool CWin32Window::IsSystemMenu(const std::vector<PORT_MENU_ITEM>& items) const
-{
-    return std::equal(items.begin(), items.end(), m_system_menu.begin(), m_system_menu.end(),
-                      [](const PORT_MENU_ITEM& a, const PORT_MENU_ITEM& b)
-                      { return a.separator == b.separator && a.id == b.id && a.text == b.text; });
-}
-
 // Wine's standard menu also has "About Wine", whose mnemonic A would take the key of the
 // window's own About item: the system items the framework did not ask for go.
 void CWin32Window::RemoveUnaskedSystemItems(HMENU menu, const std::vector<PORT_MENU_ITEM>& items)
@@ -365,7 +358,6 @@ void CWin32Window::RemoveUnaskedSystemItems(HMENU menu, const std::vector<PORT_M
 
 void CWin32Window::SetSystemMenu(const std::vector<PORT_MENU_ITEM>& items)
 {
-    m_system_menu = items;
     // Back to the system's standard menu, then the window's own items after it.
     GetSystemMenu(m_hwnd, TRUE);
     HMENU menu = GetSystemMenu(m_hwnd, FALSE);
@@ -397,23 +389,33 @@ void CWin32Window::SetSystemMenu(const std::vector<PORT_MENU_ITEM>& items)
 
 int CWin32Window::TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, int x, int y)
 {
-    const bool system = IsSystemMenu(items);
-    HMENU menu = system ? GetSystemMenu(m_hwnd, FALSE) : CreatePopupMenu();
+    HMENU menu = CreatePopupMenu();
     if (menu == nullptr)
         return 0;
-    if (!system)
+    for (const PORT_MENU_ITEM& item : items)
     {
-        for (const PORT_MENU_ITEM& item : items)
-        {
-            if (item.separator)
-                AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-            else
-                AppendMenuW(menu, MF_STRING | (item.enabled ? MF_ENABLED : MF_GRAYED),
-                            static_cast<UINT_PTR>(item.id), Widen(item.text).c_str());
-            if (!item.separator && item.is_default)
-                SetMenuDefaultItem(menu, static_cast<UINT>(item.id), FALSE);
-        }
+        if (item.separator)
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        else
+            AppendMenuW(menu, MF_STRING | (item.enabled ? MF_ENABLED : MF_GRAYED),
+                        static_cast<UINT_PTR>(item.id), Widen(item.text).c_str());
+        if (!item.separator && item.is_default)
+            SetMenuDefaultItem(menu, static_cast<UINT>(item.id), FALSE);
     }
+    const int chosen = RunMenu(menu, x, y);
+    DestroyMenu(menu);
+    return chosen;
+}
+
+// The window's own menu, which SetSystemMenu keeps as the framework has it.
+int CWin32Window::TrackSystemMenu(int x, int y)
+{
+    HMENU menu = GetSystemMenu(m_hwnd, FALSE);
+    return menu == nullptr ? 0 : RunMenu(menu, x, y);
+}
+
+int CWin32Window::RunMenu(HMENU menu, int x, int y)
+{
     POINT at{x, y};
     ClientToScreen(m_hwnd, &at);
     // A menu only closes on a click elsewhere when its owner is the foreground window.
@@ -423,8 +425,6 @@ int CWin32Window::TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, int x
                          at.y, 0, m_hwnd, nullptr));
     // Documented for TrackPopupMenu: a message afterwards makes the next menu work the same.
     PostMessageW(m_hwnd, WM_NULL, 0, 0);
-    if (!system)
-        DestroyMenu(menu);
     return chosen;
 }
 

@@ -37,6 +37,7 @@ public:
     void BeginMove() override;
     void BeginSize() override;
     int TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, int x, int y) override;
+    int TrackSystemMenu(int x, int y) override;
 
 private:
     struct CONTROL
@@ -60,7 +61,8 @@ private:
     void CopyToBitmap(const CSurface& surface, const RECTANGLE& area);
     void Paint();
     HBRUSH ControlBrush(HWND control, HDC dc);
-    bool IsSystemMenu(const std::vector<PORT_MENU_ITEM>& items) const;
+    // Runs `menu` at client (x, y); returns the chosen id, or 0.
+    int RunMenu(HMENU menu, int x, int y);
     static void RemoveUnaskedSystemItems(HMENU menu, const std::vector<PORT_MENU_ITEM>& items);
 
     IPortWindowEvents* m_events;
@@ -81,7 +83,6 @@ private:
 
     HICON m_large_icon = nullptr;
     HICON m_small_icon = nullptr;
-    std::vector<PORT_MENU_ITEM> m_system_menu;
     HBRUSH m_control_brush = nullptr;
     COLORREF m_control_brush_color = 0;
 };
