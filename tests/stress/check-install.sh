@@ -6,7 +6,7 @@ set -euo pipefail
 build=$1 stage=$2 stress=$3
 
 for tool in desktop-file-validate appstreamcli; do
-    command -v "$tool" >/dev/null || { echo "check-install: $tool is missing (scripts/setup stress)"; exit 77; }
+    command -v "$tool" >/dev/null || { echo "check-install: $tool is missing (scripts/setup)"; exit 77; }
 done
 
 fail() { echo "check-install: $*" >&2; exit 1; }
