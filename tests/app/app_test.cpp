@@ -71,7 +71,7 @@ protected:
         return status;
     }
 
-    // Resizes the client area, lets the paint happen, then checks the square.
+    // Resizes the client area; the paint follows before the next step.
     static std::function<void()> Resize(int width, int height)
     {
         return [=] { Main()->UserResize(width, height); };
@@ -90,7 +90,8 @@ TEST_F(AppTest, FirstPictureIsTheGradientAtItsFullSize)
              CHeadlessWindow* main = Main();
              ASSERT_NE(main, nullptr);
              const CSurface& screen = main->Screen();
-             // 571 × 444: N = min(444 − 20, 571 − 130) = 424.
+             // The 326 × 273 template in base units 7 × 13: 326 · 7 / 4 and 273 · 13 / 8,
+             // rounded, make 571 × 444; then N = min(444 − 20, 571 − 130) = 424.
              ASSERT_EQ(screen.Width(), 571);
              ASSERT_EQ(screen.Height(), 444);
              EXPECT_EQ(screen.At(120, 10), MakeScreenColor(255, 0, 0));
@@ -191,7 +192,6 @@ TEST_F(AppTest, RenderShowsTheSphereAtOnceWithoutAPaintMessage)
              EXPECT_EQ(main->PresentedRects()[0], (RECTANGLE{120, 10, 632, 522}));
              EXPECT_EQ(main->Screen().At(120, 10), BACKGROUND);
              EXPECT_EQ(main->Screen().At(120 + 256, 10 + 256), SPHERE);
-             EXPECT_FALSE(Main()->Screen().At(120, 10) == MakeScreenColor(255, 0, 0));
          },
          Escape()});
 }
@@ -315,9 +315,15 @@ TEST_F(AppTest, RenderingTwiceGivesTheSamePicture)
          {
              const CSurface& s = Main()->Screen();
              first.assign(s.Pixels(), s.Pixels() + s.Width() * s.Height());
-             Main()->UserKey(KEY_TAB);
-             Main()->UserKey(KEY_TAB);
+             // Back to the gradient: only a second render brings the picture back.
+             InitRender();
+             // The click left the focus on Render: round the tab order back to it.
+             for (int i = 0; i < 3; ++i)
+                 Main()->UserKey(KEY_TAB);
+             ASSERT_EQ(Main()->FocusId(), IDC_RENDER);
+             Main()->ClearPresentLog();
              Main()->UserKey(KEY_SPACE);
+             EXPECT_EQ(Main()->PresentCount(), 1);
          },
          [&]
          {

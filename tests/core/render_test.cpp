@@ -1,6 +1,8 @@
 // Tests of the image, the scene set-up and the ray tracer.
 #include "core/render.h"
 
+#include "tests/core/matrix_checks.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -63,6 +65,24 @@ TEST_F(RenderTest, InitRenderLeavesAGradient)
         EXPECT_EQ(ColourAt(s.column, s.row), s.rgb) << s.column << ", " << s.row;
         EXPECT_EQ(Pixel(s.column, s.row)[3], 0);
     }
+}
+
+// The near and far planes show in no pixel, so the camera is checked where they are: the
+// projection's near and far centres map back to 0.01 and 100 in front of the eye at z = 5.
+// Tolerances as for the camera's own worked values: a few ulps of 5 at the near plane; at the
+// far plane the inverse's rounding amplified by zf / zn.
+TEST_F(RenderTest, InitRenderSetsUpTheCamera)
+{
+    const Matrix4& proj_to_world = *camera.GetViewProjInverse();
+    ExpectPointNear(TransformPoint(Vector4(0, 0, 0, 1), proj_to_world), Vector4(0, 1, 4.99f, 1),
+                    1e-5f);
+    ExpectPointNear(TransformPoint(Vector4(0, 0, 1, 1), proj_to_world), Vector4(0, 1, -95, 1),
+                    0.06f);
+    // Projection +x is world -x at the near plane's half width, 0.01 tan 30 degrees: the
+    // field of view and the aspect.
+    const float w = static_cast<float>(0.01 / std::sqrt(3.0));
+    ExpectPointNear(TransformPoint(Vector4(1, 1, 0, 1), proj_to_world),
+                    Vector4(-w, 1 + w, 4.99f, 1), 1e-5f);
 }
 
 TEST_F(RenderTest, SamplePixels)

@@ -208,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
                      Matrix4(1e-10f, 0, 0, 0, 0, 1e-10f, 0, 0, 0, 0, 1e-10f, 0, 0, 0, 0, 1e-10f)},
         SingularCase{"NotANumber",
                      Matrix4(NOT_A_NUMBER, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1)},
-        SingularCase{"Infinite", Matrix4(INF, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1)}),
+        // inf · 0 in the 2 × 2 minors makes the determinant NaN, not infinite.
+        SingularCase{"InfiniteEntry", Matrix4(INF, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1)}),
     [](const testing::TestParamInfo<SingularCase>& info) { return info.param.name; });
 
 TEST(Transform, MultipliesARowVectorOnTheLeftWithoutDividing)

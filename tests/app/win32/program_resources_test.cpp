@@ -120,21 +120,43 @@ protected:
     HMODULE m_module = nullptr;
 };
 
+// Read from the group's directory, not through LoadImage, which would stretch whichever image
+// it found to the size asked for.
 TEST_F(ProgramResources, IconGroupHoldsBothSizes)
 {
+    HRSRC group = FindResourceW(m_module, MAKEINTRESOURCEW(128), MAKEINTRESOURCEW(14));
+    ASSERT_NE(group, nullptr) << "no icon group 128"; // 14: RT_GROUP_ICON
+    auto* directory = static_cast<const BYTE*>(LockResource(LoadResource(m_module, group)));
+    ASSERT_NE(directory, nullptr);
+    const auto word = [](const BYTE* p) { return static_cast<unsigned>(p[0] | p[1] << 8); };
+    // Reserved, type 1 (icons), count; then 14-byte entries.
+    ASSERT_EQ(word(directory + 2), 1u);
+    ASSERT_EQ(word(directory + 4), 2u);
+    ASSERT_GE(SizeofResource(m_module, group), 6u + 2 * 14);
     for (int size : {32, 16})
     {
-        auto icon = static_cast<HICON>(
-            LoadImageW(m_module, MAKEINTRESOURCEW(128), IMAGE_ICON, size, size, 0));
-        ASSERT_NE(icon, nullptr) << size;
-        ICONINFO info{};
-        ASSERT_TRUE(GetIconInfo(icon, &info));
-        BITMAP bitmap{};
-        GetObjectW(info.hbmMask, sizeof(bitmap), &bitmap);
-        EXPECT_EQ(bitmap.bmWidth, size);
-        DeleteObject(info.hbmColor);
-        DeleteObject(info.hbmMask);
-        DestroyIcon(icon);
+        SCOPED_TRACE("the " + std::to_string(size) + " pixel image");
+        // Windows' own choice of image for the size, which must be an exact fit.
+        const int id = LookupIconIdFromDirectoryEx(const_cast<BYTE*>(directory), TRUE, size, size,
+                                                   LR_DEFAULTCOLOR);
+        const BYTE* entry = nullptr;
+        for (int i = 0; i < 2; ++i)
+            if (static_cast<int>(word(directory + 6 + 14 * i + 12)) == id)
+                entry = directory + 6 + 14 * i;
+        ASSERT_NE(entry, nullptr) << "the group has no entry " << id;
+        EXPECT_EQ(entry[0], size);
+        EXPECT_EQ(entry[1], size);
+        EXPECT_EQ(entry[2], 16);        // colours
+        EXPECT_EQ(word(entry + 6), 4u); // bits a pixel
+
+        HRSRC image = FindResourceW(m_module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(3));
+        ASSERT_NE(image, nullptr) << "no icon image " << id; // 3: RT_ICON
+        const auto* header =
+            static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(m_module, image)));
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(header->biWidth, size);
+        EXPECT_EQ(header->biHeight, 2 * size); // the colour image and the AND mask
+        EXPECT_EQ(header->biBitCount, 4);
     }
 }
 
