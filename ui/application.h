@@ -26,7 +26,6 @@ public:
     const CIcon* LoadIcon(int id);
 
     const CResourceSet& Resources() const { return m_resources; }
-    const std::string& AppName() const { return m_app_name; }
 
     // The default handler of the help command.
     void OnHelp();

@@ -9,8 +9,8 @@ int MulDiv(int number, int numerator, int denominator);
 
 struct DIALOG_BASE_UNITS
 {
-    int x = 0; // horizontal: a quarter of a dialog unit's average character width
-    int y = 0; // vertical: the font's height
+    int x = 0; // the average character width; a horizontal dialog unit is a quarter of it
+    int y = 0; // the font's height; a vertical dialog unit is an eighth of it
 };
 
 // From the dialog font's metrics: x from the width of "A…Za…z", y from its height.

@@ -6,18 +6,20 @@
 
 CDrawContext::CDrawContext(CWindow* window, const RECTANGLE& clip)
     : m_window(window), m_surface(&window->Surface()), m_pixels(m_surface->Pixels()),
-      m_stride(m_surface->Width()),
-      m_spare_pixel(static_cast<EXTENT>(m_surface->Width()) * m_surface->Height()),
+      m_stride(static_cast<INDEX>(m_surface->Width())),
+      m_spare_pixel(static_cast<INDEX>(m_surface->Width()) *
+                    static_cast<INDEX>(m_surface->Height())),
       m_changed_flags(static_cast<std::size_t>(m_surface->Height() + m_surface->Width() + 1), 0),
       m_row_changed(m_changed_flags.data()),
       m_column_changed(m_changed_flags.data() + m_surface->Height()),
-      m_spare_row(m_surface->Height() + m_surface->Width()), m_spare_column(m_surface->Width())
+      m_spare_row(static_cast<INDEX>(m_surface->Height() + m_surface->Width())),
+      m_spare_column(static_cast<INDEX>(m_surface->Width()))
 {
     const RECTANGLE area = Intersect(clip, m_surface->Bounds());
-    m_clip_left = area.left;
-    m_clip_top = area.top;
-    m_clip_width = static_cast<std::size_t>(area.Width());
-    m_clip_height = static_cast<std::size_t>(area.Height());
+    m_clip_left = static_cast<INDEX>(area.left);
+    m_clip_top = static_cast<INDEX>(area.top);
+    m_clip_width = static_cast<INDEX>(area.Width());
+    m_clip_height = static_cast<INDEX>(area.Height());
 }
 
 CDrawContext::~CDrawContext() = default;
@@ -69,7 +71,8 @@ void CDrawContext::DrawIcon(int x, int y, const CIcon* icon)
         {
             const std::uint32_t pixel =
                 image->pixels[static_cast<std::size_t>(row) * image->width + column];
-            // The AND mask leaves the background showing: alpha is 0 or 255, nothing between.
+            // Drawn as the 16-colour icons it is made for, whose AND mask makes alpha 0 or 255:
+            // any alpha above 0 counts as opaque.
             if ((pixel >> 24) != 0)
                 SetPixel(x + column, y + row, pixel & 0x00FFFFFF);
         }
@@ -92,12 +95,13 @@ CPaintContext::CPaintContext(CWindow* window) : CDrawContext(window, window->m_i
         // Erasing goes through the window, as a window may paint its own background.
         window->SendMessage(window->IsIconic() ? WM_ICONERASEBKGND : WM_ERASEBKGND, GetHandle());
     }
-    window->m_erase = false;
+    // Painted from here on: what is invalidated while painting asks for another paint.
+    window->ValidateAll();
+    ++window->m_paint_contexts;
 }
 
 CPaintContext::~CPaintContext()
 {
-    m_window->ValidateAll();
     Present();
 }
 

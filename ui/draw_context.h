@@ -24,13 +24,13 @@ public:
     // column with plain stores, so no pixel waits on the one before it.
     void SetPixel(int x, int y, SCREEN_COLOR color)
     {
-        const EXTENT px = x;
-        const EXTENT py = y;
-        // One unsigned comparison a side: a coordinate left of or above the clip wraps to a
-        // huge value.
-        const bool inside = (static_cast<std::size_t>(px - m_clip_left) < m_clip_width) &
-                            (static_cast<std::size_t>(py - m_clip_top) < m_clip_height);
-        const EXTENT pixel = py * m_stride + px;
+        // Unsigned throughout, where wrapping is defined: a coordinate left of or above the
+        // clip wraps to a huge value, so one comparison a side clips, and the index of a
+        // pixel outside may wrap too, since it is not used.
+        const INDEX px = static_cast<INDEX>(x);
+        const INDEX py = static_cast<INDEX>(y);
+        const bool inside = (px - m_clip_left < m_clip_width) & (py - m_clip_top < m_clip_height);
+        const INDEX pixel = py * m_stride + px;
         m_pixels[inside ? pixel : m_spare_pixel] = color;
         m_row_changed[inside ? py : m_spare_row] = 1;
         m_column_changed[inside ? px : m_spare_column] = 1;
@@ -50,8 +50,8 @@ public:
     RECTANGLE ClipBox() const
     {
         return {static_cast<int>(m_clip_left), static_cast<int>(m_clip_top),
-                static_cast<int>(m_clip_left + static_cast<EXTENT>(m_clip_width)),
-                static_cast<int>(m_clip_top + static_cast<EXTENT>(m_clip_height))};
+                static_cast<int>(m_clip_left + m_clip_width),
+                static_cast<int>(m_clip_top + m_clip_height)};
     }
 
 protected:
@@ -67,29 +67,30 @@ private:
     void MarkChanged(const RECTANGLE& rect);
     RECTANGLE Changed() const;
 
-    // No member is an int, an unsigned or a char, nor holds one: a store of a pixel or a
-    // flag then cannot alias the context, and a caller's loop loads the members once
-    // instead of for every pixel.
+    // In a 64-bit build no member is an int, an unsigned or a char, nor holds one: a store
+    // of a pixel or a flag then cannot alias the context, and a caller's loop loads the
+    // members once instead of for every pixel.
     using EXTENT = std::ptrdiff_t;
+    using INDEX = std::size_t;
     using FLAG = std::uint16_t;
 
     CSurface* m_surface;
     SCREEN_COLOR* m_pixels;
-    EXTENT m_stride;
-    EXTENT m_spare_pixel; // past the last pixel: where a pixel outside the clip goes
-    EXTENT m_clip_left, m_clip_top;
-    std::size_t m_clip_width, m_clip_height;
+    INDEX m_stride;
+    INDEX m_spare_pixel; // past the last pixel: where a pixel outside the clip goes
+    INDEX m_clip_left, m_clip_top;
+    INDEX m_clip_width, m_clip_height;
     std::vector<FLAG> m_changed_flags; // one a row, one a column, and a spare
     FLAG* m_row_changed;
     FLAG* m_column_changed;
-    EXTENT m_spare_row;    // the spare flag, from m_row_changed
-    EXTENT m_spare_column; // the same flag, from m_column_changed
+    INDEX m_spare_row;    // the spare flag, from m_row_changed
+    INDEX m_spare_column; // the same flag, from m_column_changed
     // What FillRect and DrawIcon changed.
     EXTENT m_box_left = 0, m_box_top = 0, m_box_right = 0, m_box_bottom = 0;
 };
 
 // For a paint message: clipped to the part of the client area that needs painting, which
-// it erases first when asked to; ending it marks the window painted.
+// it erases first when asked to; opening it marks the window painted.
 class CPaintContext : public CDrawContext
 {
 public:

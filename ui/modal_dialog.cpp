@@ -103,7 +103,7 @@ bool CModalDialog::BuildFromTemplate(PORT_WINDOW_DESC* desc, unsigned* style)
         }
         if (!item.title.is_ordinal)
             control.text = item.title.text;
-        m_controls.push_back({control.id, control.kind, item.style, control.rect});
+        m_controls.push_back({control.id, control.kind, item.style});
         desc->controls.push_back(std::move(control));
     }
     return true;
@@ -132,24 +132,30 @@ int CModalDialog::RunModal()
     m_result = 0;
     m_focus = -1;
     CreatePortWindow(desc, style);
-    if (owner != nullptr)
+    // Only an owner this run disabled is enabled again: an outer run may still need it off.
+    const bool disables_owner = owner != nullptr && owner->IsWindowEnabled();
+    if (disables_owner)
         owner->EnableWindow(false);
 
-    if (SendMessage(WM_INITDIALOG) != 0)
+    const bool default_focus = SendMessage(WM_INITDIALOG) != 0;
+    // A dialog ended while it was being initialised is never shown.
+    if (!m_ended)
     {
-        for (int i = 0; i < static_cast<int>(m_controls.size()); ++i)
+        if (default_focus)
         {
-            if (CanFocus(i) && (m_controls[i].style & WS_TABSTOP) != 0)
+            for (int i = 0; i < static_cast<int>(m_controls.size()); ++i)
             {
-                SetFocusIndex(i);
-                break;
+                if (CanFocus(i) && (m_controls[i].style & WS_TABSTOP) != 0)
+                {
+                    SetFocusIndex(i);
+                    break;
+                }
             }
         }
+        SetFocusIndex(m_focus);
+        PortWindow()->Show();
     }
-    SetFocusIndex(m_focus);
-    PortWindow()->Show();
 
-    m_running = true;
     while (!m_ended)
     {
         PaintPendingWindows();
@@ -157,9 +163,8 @@ int CModalDialog::RunModal()
             break;
         GetPort()->WaitEvents();
     }
-    m_running = false;
 
-    if (owner != nullptr)
+    if (disables_owner)
         owner->EnableWindow(true);
     DestroyPortWindow();
     m_controls.clear();
@@ -228,14 +233,6 @@ int CModalDialog::GetFocusId() const
 int CModalDialog::GetDefaultId() const
 {
     return m_default_id;
-}
-
-RECTANGLE CModalDialog::GetControlRect(int id) const
-{
-    for (const CONTROL& control : m_controls)
-        if (control.id == id)
-            return control.rect;
-    return {};
 }
 
 bool CModalDialog::CanFocus(int index) const

@@ -32,8 +32,6 @@ public:
 
     int GetFocusId() const;   // the control with the keyboard focus, or 0
     int GetDefaultId() const; // the button Enter presses when no button has the focus
-    // The control's rectangle in client pixels, or an empty one.
-    RECTANGLE GetControlRect(int id) const;
 
 protected:
     virtual void ExchangeData(CDialogData* data);
@@ -54,7 +52,6 @@ private:
         int id = 0;
         PORT_CONTROL_KIND kind = CONTROL_TEXT;
         unsigned style = 0;
-        RECTANGLE rect;
     };
 
     bool BuildFromTemplate(PORT_WINDOW_DESC* desc, unsigned* style);
@@ -70,7 +67,6 @@ private:
     std::vector<CONTROL> m_controls;
     int m_focus = -1;
     int m_default_id = 0;
-    bool m_running = false;
     bool m_ended = false;
     int m_result = 0;
 };

@@ -37,31 +37,6 @@ void CPopupMenu::SetDefaultItem(unsigned id)
     Changed();
 }
 
-unsigned CPopupMenu::FindMnemonic(char32_t letter) const
-{
-    const auto lower = [](char32_t c) { return c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c; };
-    for (const PORT_MENU_ITEM& item : m_items)
-    {
-        if (item.separator || !item.enabled)
-            continue;
-        const std::string& text = item.text;
-        for (std::size_t i = 0; i + 1 < text.size(); ++i)
-        {
-            if (text[i] != '&')
-                continue;
-            if (text[i + 1] == '&') // "&&" is a literal ampersand
-            {
-                ++i;
-                continue;
-            }
-            if (lower(static_cast<unsigned char>(text[i + 1])) == lower(letter))
-                return static_cast<unsigned>(item.id);
-            break;
-        }
-    }
-    return 0;
-}
-
 void CPopupMenu::Changed()
 {
     if (m_on_change)

@@ -16,8 +16,6 @@ public:
     void SetDefaultItem(unsigned id);
 
     const std::vector<PORT_MENU_ITEM>& Items() const { return m_items; }
-    // The command whose mnemonic (the letter after '&') is `letter`, or 0.
-    unsigned FindMnemonic(char32_t letter) const;
 
     // Called after every change, so that a port with a native menu can follow it.
     void SetChangeHandler(std::function<void()> handler) { m_on_change = std::move(handler); }

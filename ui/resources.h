@@ -1,4 +1,4 @@
-// Reads the program's compiled resources (dialog templates, strings, icons, version) from the binary resource image.
+// Reads dialog templates, strings, icons and the version block from the compiled resources.
 #pragma once
 
 #include <cstdint>

@@ -68,7 +68,9 @@ MSG_RESULT CWindow::DefWindowProc(unsigned message, MSG_WPARAM wparam, MSG_LPARA
                 m_port_window->Maximise();
             break;
         case SC_RESTORE:
-            m_maximised = false;
+            // From the taskbar a minimised window comes back as it was, maximised or not.
+            if (!m_minimised)
+                m_maximised = false;
             if (m_port_window)
                 m_port_window->Restore();
             break;
@@ -180,9 +182,12 @@ void CWindow::PaintPendingWindows()
             continue;
         if (!window->IsWindow() || !window->NeedsPaint())
             continue;
+        const unsigned opened = window->m_paint_contexts;
         window->SendMessage(WM_PAINT);
-        // A handler that leaves the area invalid would otherwise be asked again forever.
-        window->ValidateAll();
+        // A handler that opened no paint context would otherwise be asked again forever.
+        if (std::find(live.begin(), live.end(), window) != live.end() &&
+            window->m_paint_contexts == opened)
+            window->ValidateAll();
     }
 }
 
@@ -266,9 +271,9 @@ void CWindow::OnPortResize(int client_width, int client_height)
 {
     if (client_width == m_surface.Width() && client_height == m_surface.Height())
         return;
-    m_surface.Resize(client_width, client_height, FACE_COLOR);
-    // The surface no longer matches what a pending context drew on.
+    // Contexts still held end first, while the surface they draw on is still there.
     m_contexts.clear();
+    m_surface.Resize(client_width, client_height, FACE_COLOR);
     Invalidate(true);
     SendMessage(WM_SIZE, m_minimised ? 1 : (m_maximised ? 2 : 0),
                 static_cast<MSG_LPARAM>((client_height & 0xFFFF) << 16 | (client_width & 0xFFFF)));

@@ -38,6 +38,8 @@ public:
     // Returns the icon previously set for that size.
     const CIcon* SetIcon(const CIcon* icon, bool big);
 
+    // A context not yet released when the window is resized ends there, presenting what it
+    // drew; the pointer is then no longer valid.
     CDrawContext* GetDC();
     void ReleaseDC(CDrawContext* dc);
 
@@ -80,6 +82,7 @@ private:
     CSurface m_surface;
     RECTANGLE m_invalid;
     bool m_erase = false;
+    unsigned m_paint_contexts = 0; // opened so far
     bool m_minimised = false;
     bool m_maximised = false;
     bool m_enabled = true;

@@ -40,14 +40,25 @@ public:
 
     std::vector<std::string> m_log;
     bool m_extra_opens_fixed = false;
+    // Run at the end of initialisation; the inner one by the dialog the extra button opens.
+    std::function<void(CProbeDialog&)> m_on_init;
+    std::function<void(CProbeDialog&)> m_inner_on_init;
 
 protected:
+    bool OnInitDialog() override
+    {
+        const bool default_focus = CModalDialog::OnInitDialog();
+        if (m_on_init)
+            m_on_init(*this);
+        return default_focus;
+    }
     void OnExtra()
     {
         m_log.push_back("extra");
         if (m_extra_opens_fixed)
         {
             CProbeDialog inner(FIXED_TEMPLATE);
+            inner.m_on_init = m_inner_on_init;
             m_log.push_back("inner " + std::to_string(inner.RunModal()));
         }
     }
@@ -274,9 +285,10 @@ TEST_F(DialogTest, SystemMenuOpensFromEveryKeyAndRightClick)
 TEST_F(DialogTest, SystemCommandsAreComparedWithoutTheirLowBits)
 {
     // The low four bits of a system command are the system's own.
-    const auto [result, log] = RunProbe({[] { Top()->UserSysCommand(SC_MOVE | 2); },
-                                         [] { EXPECT_EQ(Port().Windows().size(), 1u); },
-                                         [] { Top()->UserSysCommand(SC_CLOSE | 3); }});
+    const auto [result, log] = RunProbe(
+        {[] { Top()->UserSysCommand(SC_MINIMIZE | 2); }, [] { EXPECT_TRUE(Top()->Minimised()); },
+         [] { Top()->UserSysCommand(SC_RESTORE | 1); }, [] { EXPECT_FALSE(Top()->Minimised()); },
+         [] { Top()->UserSysCommand(SC_CLOSE | 3); }});
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(log, std::vector<std::string>{"cancel"});
 }
@@ -291,6 +303,14 @@ TEST_F(DialogTest, OwnerTakesNoInputDuringAModalRun)
         {
             CProbeDialog dialog;
             dialog.m_extra_opens_fixed = true;
+            // A brief run inside the inner one, over the same owner, which it finds disabled
+            // and must leave so.
+            dialog.m_inner_on_init = [](CProbeDialog&)
+            {
+                CProbeDialog brief;
+                brief.m_on_init = [](CProbeDialog& self) { self.EndDialog(7); };
+                brief.RunModal();
+            };
             g_app.m_pMainWindow = &dialog;
             result = dialog.RunModal();
             log = dialog.m_log;
@@ -305,10 +325,15 @@ TEST_F(DialogTest, OwnerTakesNoInputDuringAModalRun)
              ASSERT_EQ(Port().Windows().size(), 2u);
              EXPECT_FALSE(owner->Enabled());
              EXPECT_EQ(Top()->Desc().owner, static_cast<CPortWindow*>(owner));
-             // Ignored: the owner is disabled.
-             owner->UserKey(KEY_ESCAPE);
-             owner->UserClose();
+             // Ignored by the framework itself, not only by a port that drops the input of
+             // a disabled window.
+             owner->Events()->OnPortKey({KEY_ESCAPE});
+             owner->Events()->OnPortClose();
+             owner->Events()->OnPortSysCommand(SC_CLOSE);
+             owner->Events()->OnPortButtonClick(IDOK);
+             owner->Events()->OnPortContextClick(1, 1);
              EXPECT_EQ(Port().Windows().size(), 2u);
+             EXPECT_EQ(Port().MenusShown(), 0);
          },
          Key(KEY_ENTER),
          [&]
@@ -319,6 +344,59 @@ TEST_F(DialogTest, OwnerTakesNoInputDuringAModalRun)
          Key(KEY_ESCAPE)});
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(log, (std::vector<std::string>{"extra", "inner 1", "cancel"}));
+}
+
+TEST_F(DialogTest, DialogEndedWhileInitialisingIsNeverShown)
+{
+    int result = 0;
+    Run(
+        [&]
+        {
+            CProbeDialog dialog;
+            dialog.m_on_init = [](CProbeDialog& self) { self.EndDialog(7); };
+            result = dialog.RunModal();
+        },
+        {});
+    EXPECT_EQ(result, 7);
+    EXPECT_EQ(Port().WindowsShown(), 0);
+    EXPECT_TRUE(Port().Windows().empty());
+}
+
+TEST_F(DialogTest, MissingTemplateIsReportedAndNothingIsShown)
+{
+    ::testing::internal::CaptureStderr();
+    int result = 0;
+    Run(
+        [&]
+        {
+            CProbeDialog dialog(9999);
+            result = dialog.RunModal();
+        },
+        {});
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(err.find("9999"), std::string::npos) << err;
+    EXPECT_EQ(Port().WindowsShown(), 0);
+}
+
+// Restoring a window that was minimised from maximised brings it back maximised, and its
+// menu says so.
+TEST_F(DialogTest, RestoreFromMinimisedKeepsTheWindowMaximised)
+{
+    RunProbe({[] { Top()->UserSysCommand(SC_MAXIMIZE); }, [] { Top()->UserMinimise(); },
+              [] { Top()->UserSysCommand(SC_RESTORE); }, [] { Top()->UserContextClick(1, 1); },
+              [&]
+              {
+                  EXPECT_FALSE(Top()->Minimised());
+                  EXPECT_TRUE(Top()->Maximised());
+                  const std::vector<std::pair<int, bool>> expected = {
+                      {SC_RESTORE, true},   {SC_MOVE, false},     {SC_SIZE, false},
+                      {SC_MINIMIZE, false}, {SC_MAXIMIZE, false}, {-1, true},
+                      {SC_CLOSE, true}};
+                  EXPECT_EQ(MenuIdsAndStates(Port().LastMenu()), expected);
+              },
+              [] { Top()->UserSysCommand(SC_RESTORE); }, [] { EXPECT_FALSE(Top()->Maximised()); },
+              Key(KEY_ESCAPE)});
 }
 
 // A dialog that draws a cross through its client area on every paint.
@@ -346,8 +424,12 @@ public:
         ReleaseDC(dc);
     }
 
+    // Draws a pixel through a context that is not released.
+    void HoldContext() { GetDC()->SetPixel(2, 2, 0x00FF00); }
+
     SCREEN_COLOR m_screen_before_release = 0;
     int m_paints = 0;
+    bool m_invalidate_while_painting = false;
 
 protected:
     void OnPaint()
@@ -358,6 +440,11 @@ protected:
         GetClientRect(&r);
         for (int x = 0; x < r.right; ++x)
             dc.SetPixel(x, r.bottom / 2, 0xFF0000);
+        if (m_invalidate_while_painting)
+        {
+            m_invalidate_while_painting = false;
+            Invalidate(false);
+        }
     }
 
     MESSAGE_MAP_DECLARE()
@@ -417,6 +504,55 @@ TEST_F(DialogTest, WindowContextClipsToTheClientAndPresentsOnRelease)
                     EXPECT_EQ(Top()->PresentedRects()[0], (RECTANGLE{3, 4, 8, 10}));
                     EXPECT_EQ(Top()->Screen().At(3, 4), 0x00FF00u);
                     EXPECT_EQ(Top()->Screen().At(7, 9), 0x00FF00u);
+                });
+            Port().Post([] { Top()->UserKey(KEY_ESCAPE); });
+            dialog.RunModal();
+        },
+        {});
+}
+
+TEST_F(DialogTest, InvalidatingWhilePaintingAsksForAnotherPaint)
+{
+    Run(
+        [&]
+        {
+            CCrossDialog dialog;
+            int paints = 0;
+            Port().Post(
+                [&]
+                {
+                    paints = dialog.m_paints;
+                    dialog.m_invalidate_while_painting = true;
+                    dialog.Invalidate(false);
+                });
+            Port().Post([] {});
+            Port().Post([&] { EXPECT_EQ(dialog.m_paints, paints + 2); });
+            Port().Post([] { Top()->UserKey(KEY_ESCAPE); });
+            dialog.RunModal();
+        },
+        {});
+}
+
+// The context ends with the surface it drew on; the larger window is painted afresh.
+TEST_F(DialogTest, ContextHeldAcrossAResizeEndsWithItsSurface)
+{
+    Run(
+        [&]
+        {
+            CCrossDialog dialog;
+            Port().Post(
+                [&]
+                {
+                    dialog.HoldContext();
+                    Top()->UserResize(700, 600);
+                });
+            Port().Post(
+                [&]
+                {
+                    const CSurface& screen = Top()->Screen();
+                    ASSERT_EQ(screen.Width(), 700);
+                    EXPECT_EQ(screen.At(2, 2), FACE_COLOR);
+                    EXPECT_EQ(screen.At(699, 300), 0xFF0000u);
                 });
             Port().Post([] { Top()->UserKey(KEY_ESCAPE); });
             dialog.RunModal();

@@ -36,6 +36,7 @@ void CHeadlessPort::Reset()
     m_last_menu.clear();
     m_last_menu_x = m_last_menu_y = 0;
     m_menus_shown = 0;
+    m_windows_shown = 0;
     m_idle_waits = 0;
     m_ran_out = false;
     m_open_error.clear();
@@ -192,6 +193,7 @@ void CHeadlessWindow::UserSysCommand(unsigned command)
 void CHeadlessWindow::Show()
 {
     m_shown = true;
+    ++m_port->m_windows_shown;
 }
 
 void CHeadlessWindow::SetIcons(const ICON_IMAGE* large, const ICON_IMAGE* small)

@@ -44,6 +44,8 @@ public:
     void UserClose();
     // As a native title bar or window menu reports a command.
     void UserSysCommand(unsigned command);
+    // The framework's side, for input that a port lets through whatever the window's state.
+    IPortWindowEvents* Events() const { return m_events; }
 
     // CPortWindow
     void Show() override;
@@ -105,6 +107,7 @@ public:
     int LastMenuX() const { return m_last_menu_x; }
     int LastMenuY() const { return m_last_menu_y; }
     int MenusShown() const { return m_menus_shown; }
+    int WindowsShown() const { return m_windows_shown; }
     // True once a modal loop waited with nothing left to do; the top window was then closed.
     bool RanOutOfSteps() const { return m_ran_out; }
 
@@ -133,6 +136,7 @@ private:
     int m_last_menu_x = 0;
     int m_last_menu_y = 0;
     int m_menus_shown = 0;
+    int m_windows_shown = 0;
     int m_idle_waits = 0;
     bool m_ran_out = false;
     std::string m_open_error;
