@@ -5,6 +5,7 @@
 #include "ui/resources.h"
 #include "ui/surface.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,9 +97,9 @@ public:
     virtual void OnPortButtonClick(int id) = 0;        // mouse press and release on a button
     virtual void OnPortContextClick(int x, int y) = 0; // right button in the client area
     virtual void OnPortClose() = 0;                    // the close box
-    // A command chosen from a native window menu or title bar (ports that have one);
-    // the low four bits are the platform's and are passed on as they came.
-    virtual void OnPortSysCommand(unsigned command) = 0;
+    // A command chosen from a native window menu or title bar (ports that have one); the
+    // low four bits and `lparam` are the platform's and are passed on as they came.
+    virtual void OnPortSysCommand(unsigned command, std::intptr_t lparam) = 0;
 
 protected:
     ~IPortWindowEvents() = default;
@@ -121,8 +122,10 @@ public:
     virtual void Minimise() = 0;
     virtual void Maximise() = 0;
     virtual void Restore() = 0;
-    virtual void BeginMove() = 0; // where the window manager supports it
-    virtual void BeginSize() = 0;
+    // A system command the framework leaves to the platform: moving and sizing, from the
+    // keyboard or as a drag that the command's low bits and `lparam` describe, and any the
+    // platform has of its own. Whatever a port cannot carry out it ignores.
+    virtual void SystemCommand(unsigned command, std::intptr_t lparam) = 0;
     // Runs a popup menu at client (x, y) until the user chooses or dismisses it;
     // returns the chosen item's id, or 0.
     virtual int TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, int x, int y) = 0;

@@ -40,7 +40,7 @@ MSG_RESULT CWindow::WindowProc(unsigned message, MSG_WPARAM wparam, MSG_LPARAM l
     return DefWindowProc(message, wparam, lparam);
 }
 
-MSG_RESULT CWindow::DefWindowProc(unsigned message, MSG_WPARAM wparam, MSG_LPARAM)
+MSG_RESULT CWindow::DefWindowProc(unsigned message, MSG_WPARAM wparam, MSG_LPARAM lparam)
 {
     switch (message)
     {
@@ -74,19 +74,15 @@ MSG_RESULT CWindow::DefWindowProc(unsigned message, MSG_WPARAM wparam, MSG_LPARA
             if (m_port_window)
                 m_port_window->Restore();
             break;
-        case SC_MOVE:
-            if (m_port_window)
-                m_port_window->BeginMove();
-            break;
-        case SC_SIZE:
-            if (m_port_window)
-                m_port_window->BeginSize();
-            break;
         case SC_KEYMENU:
         case SC_MOUSEMENU:
             TrackSystemMenu(0, 0);
             break;
         default:
+            // Moving, sizing and the platform's own commands, whole: a drag's details are in
+            // the low bits and in lparam.
+            if (m_port_window)
+                m_port_window->SystemCommand(static_cast<unsigned>(wparam), lparam);
             break;
         }
         return 0;
@@ -315,8 +311,8 @@ void CWindow::OnPortClose()
         SendMessage(WM_SYSCOMMAND, SC_CLOSE);
 }
 
-void CWindow::OnPortSysCommand(unsigned command)
+void CWindow::OnPortSysCommand(unsigned command, std::intptr_t lparam)
 {
     if (m_enabled)
-        SendMessage(WM_SYSCOMMAND, command);
+        SendMessage(WM_SYSCOMMAND, command, lparam);
 }

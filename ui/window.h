@@ -70,7 +70,7 @@ protected:
     void OnPortButtonClick(int id) override;
     void OnPortContextClick(int x, int y) override;
     void OnPortClose() override;
-    void OnPortSysCommand(unsigned command) override;
+    void OnPortSysCommand(unsigned command, std::intptr_t lparam) override;
 
 private:
     friend class CPaintContext;

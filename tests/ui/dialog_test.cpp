@@ -293,6 +293,20 @@ TEST_F(DialogTest, SystemCommandsAreComparedWithoutTheirLowBits)
     EXPECT_EQ(log, std::vector<std::string>{"cancel"});
 }
 
+// A drag of the caption (SC_MOVE | 2) or a border (SC_SIZE | 1 to 8) is the platform's to
+// carry out, as is a command the framework does not know (0xF140, the screen saver's).
+TEST_F(DialogTest, MovingSizingAndUnknownCommandsGoToThePlatformWhole)
+{
+    const std::vector<unsigned> commands = {SC_MOVE | 2, SC_SIZE | 8, SC_MOVE, 0xF140};
+    RunProbe({[&]
+              {
+                  for (unsigned command : commands)
+                      Top()->UserSysCommand(command);
+                  EXPECT_EQ(Top()->SystemCommands(), commands);
+              },
+              Key(KEY_ESCAPE)});
+}
+
 TEST_F(DialogTest, OwnerTakesNoInputDuringAModalRun)
 {
     int result = 0;
@@ -329,7 +343,7 @@ TEST_F(DialogTest, OwnerTakesNoInputDuringAModalRun)
              // a disabled window.
              owner->Events()->OnPortKey({KEY_ESCAPE});
              owner->Events()->OnPortClose();
-             owner->Events()->OnPortSysCommand(SC_CLOSE);
+             owner->Events()->OnPortSysCommand(SC_CLOSE, 0);
              owner->Events()->OnPortButtonClick(IDOK);
              owner->Events()->OnPortContextClick(1, 1);
              EXPECT_EQ(Port().Windows().size(), 2u);

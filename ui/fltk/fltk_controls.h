@@ -25,8 +25,6 @@ public:
 
     int Id() const { return m_id; }
     void SetStates(bool focused, bool is_default);
-    bool Focused() const { return m_focused; }
-    bool IsDefault() const { return m_default; }
 
     void draw() override;
     int handle(int event) override;

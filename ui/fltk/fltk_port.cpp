@@ -31,6 +31,13 @@ int OnLostDisplay(Display*)
     static_cast<void>(written);
     _exit(1);
 }
+
+// Xlib's own handler exits at any protocol error. Ours come from requests that race the
+// window manager (focusing or raising a window it has just unmapped): nothing to act on.
+int OnProtocolError(Display*, XErrorEvent*)
+{
+    return 0;
+}
 } // namespace
 
 bool CFltkPort::Open(std::string* error)
@@ -58,8 +65,9 @@ bool CFltkPort::Open(std::string* error)
         return false;
     }
     fl_open_display(display);
-    // After FLTK's: it installs a handler of its own that exits through Fl::fatal.
+    // Handing over the display leaves Xlib's handlers in place, which exit.
     XSetIOErrorHandler(OnLostDisplay);
+    XSetErrorHandler(OnProtocolError);
     m_open = true;
     return true;
 }

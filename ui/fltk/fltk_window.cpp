@@ -6,6 +6,7 @@
 #include "ui/fltk/fltk_keys.h"
 #include "ui/fltk/fltk_popup_menu.h"
 #include "ui/fltk/window_manager.h"
+#include "ui/messages.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
@@ -35,7 +36,7 @@ public:
 
 private:
     static void OnCallback(Fl_Widget* widget, void*);
-    bool OverControl(int x, int y) const;
+    bool OverButton(int x, int y) const;
     void BlitSurface(const RECTANGLE& area);
     void UpdateMinimised();
 
@@ -43,7 +44,6 @@ private:
     const CSurface* m_surface = nullptr;
     bool m_enabled = true;
     bool m_minimised = false;
-    std::vector<Fl_Widget*> m_controls;
     std::vector<CFltkButton*> m_buttons;
     Fl_Menu_Button* m_menu_anchor;
 };
@@ -84,14 +84,13 @@ CFltkTopWindow::CFltkTopWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* 
                                                    m_events->OnPortButtonClick(id);
                                            });
             m_buttons.push_back(button);
-            m_controls.push_back(button);
             break;
         }
         case CONTROL_TEXT:
-            m_controls.push_back(new CFltkText(control, font, pixel_size));
+            new CFltkText(control, font, pixel_size); // the window owns its children
             break;
         case CONTROL_ICON:
-            m_controls.push_back(new CFltkIcon(control));
+            new CFltkIcon(control);
             break;
         }
     }
@@ -119,13 +118,15 @@ void CFltkTopWindow::OnCallback(Fl_Widget* widget, void*)
         self->m_events->OnPortClose();
 }
 
-bool CFltkTopWindow::OverControl(int x, int y) const
+// Texts and icons take no clicks, as in a Windows dialog: over them a click is the client
+// area's.
+bool CFltkTopWindow::OverButton(int x, int y) const
 {
-    return std::any_of(m_controls.begin(), m_controls.end(),
-                       [x, y](const Fl_Widget* control)
+    return std::any_of(m_buttons.begin(), m_buttons.end(),
+                       [x, y](const Fl_Widget* button)
                        {
-                           return x >= control->x() && x < control->x() + control->w() &&
-                                  y >= control->y() && y < control->y() + control->h();
+                           return x >= button->x() && x < button->x() + button->w() &&
+                                  y >= button->y() && y < button->y() + button->h();
                        });
 }
 
@@ -151,7 +152,7 @@ int CFltkTopWindow::handle(int event)
         if (!m_enabled)
             return 1;
         if (event == FL_PUSH && Fl::event_button() == FL_RIGHT_MOUSE &&
-            !OverControl(Fl::event_x(), Fl::event_y()))
+            !OverButton(Fl::event_x(), Fl::event_y()))
         {
             if (m_events != nullptr)
                 m_events->OnPortContextClick(Fl::event_x(), Fl::event_y());
@@ -214,7 +215,7 @@ void CFltkTopWindow::BlitSurface(const RECTANGLE& area)
         fl_draw_image(bytes, shown_area.left, shown_area.top, shown_area.Width(),
                       shown_area.Height(), 4, stride * 4);
     }
-    // Between a resize and the framework's next present the surface is the old size.
+    // Whatever the surface does not cover (all of it before the first present) is face.
     fl_color(FACE);
     const int right = std::max(area.left, surface_area.right);
     if (right < area.right)
@@ -369,15 +370,15 @@ void CFltkWindow::Restore()
     }
 }
 
-void CFltkWindow::BeginMove()
+// The window manager draws the frame here, so only the window menu's Move and Size arrive,
+// and they go to the manager where it takes them.
+void CFltkWindow::SystemCommand(unsigned command, std::intptr_t)
 {
-    if (m_window->shown() && WindowManagerSupports("_NET_WM_MOVERESIZE"))
+    if (!m_window->shown() || !WindowManagerSupports("_NET_WM_MOVERESIZE"))
+        return;
+    if ((command & 0xFFF0) == SC_MOVE)
         RequestKeyboardMove(fl_xid(m_window));
-}
-
-void CFltkWindow::BeginSize()
-{
-    if (m_window->shown() && WindowManagerSupports("_NET_WM_MOVERESIZE"))
+    else if ((command & 0xFFF0) == SC_SIZE)
         RequestKeyboardSize(fl_xid(m_window));
 }
 

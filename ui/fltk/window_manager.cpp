@@ -36,10 +36,10 @@ Window WindowProperty(Window holder, Atom property)
     return value;
 }
 
-// A compliant manager names its check window on the root and on that window itself; a
-// property left behind by a manager that exited fails the second test.
 } // namespace
 
+// A compliant manager names its check window on the root and on that window itself; a
+// property left behind by a manager that exited fails the second test.
 bool WindowManagerRunning()
 {
     const Atom check = Intern("_NET_SUPPORTING_WM_CHECK");

@@ -187,7 +187,7 @@ void CHeadlessWindow::UserClose()
 void CHeadlessWindow::UserSysCommand(unsigned command)
 {
     if (m_enabled)
-        m_events->OnPortSysCommand(command);
+        m_events->OnPortSysCommand(command, 0);
 }
 
 void CHeadlessWindow::Show()
@@ -268,10 +268,11 @@ void CHeadlessWindow::Restore()
     }
 }
 
-// Without a window manager there is nothing to hand an interactive move or size to.
-void CHeadlessWindow::BeginMove() {}
-
-void CHeadlessWindow::BeginSize() {}
+// Without a window manager there is nothing to carry these out: they are only noted.
+void CHeadlessWindow::SystemCommand(unsigned command, std::intptr_t)
+{
+    m_system_commands.push_back(command);
+}
 
 int CHeadlessWindow::TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, int x, int y)
 {

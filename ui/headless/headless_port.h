@@ -27,13 +27,16 @@ public:
     int FocusId() const { return m_focus_id; }
     int DefaultId() const { return m_default_id; }
     const std::vector<PORT_MENU_ITEM>& SystemMenu() const { return m_system_menu; }
+    // The system commands the framework left to the port, oldest first.
+    const std::vector<unsigned>& SystemCommands() const { return m_system_commands; }
     // The screen: what has been presented, at the size of the last present.
     const CSurface& Screen() const { return m_screen; }
     int PresentCount() const { return m_present_count; }
     const std::vector<RECTANGLE>& PresentedRects() const { return m_presented; }
     void ClearPresentLog();
 
-    // A user's actions. Ignored while the window is disabled, as a real one ignores input.
+    // A user's actions. Clicks, keys and closing are ignored while the window is disabled,
+    // as a real one ignores input; the frame's resizing, minimising and restoring are not.
     void UserResize(int client_width, int client_height);
     void UserMinimise();
     void UserRestore();
@@ -57,8 +60,7 @@ public:
     void Minimise() override;
     void Maximise() override;
     void Restore() override;
-    void BeginMove() override;
-    void BeginSize() override;
+    void SystemCommand(unsigned command, std::intptr_t lparam) override;
     int TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, int x, int y) override;
     int TrackSystemMenu(int x, int y) override;
 
@@ -79,6 +81,7 @@ private:
     int m_focus_id = 0;
     int m_default_id = 0;
     std::vector<PORT_MENU_ITEM> m_system_menu;
+    std::vector<unsigned> m_system_commands;
     CSurface m_screen;
     int m_present_count = 0;
     std::vector<RECTANGLE> m_presented;

@@ -127,7 +127,6 @@ void CWin32Window::CreateControls(const PORT_WINDOW_DESC& desc, HFONT font)
         CONTROL created;
         created.id = control.id;
         created.kind = control.kind;
-        created.rect = control.rect;
         const wchar_t* window_class = L"STATIC";
         DWORD style = WS_CHILD | WS_VISIBLE;
         switch (control.kind)
@@ -448,15 +447,11 @@ void CWin32Window::Restore()
     ShowWindow(m_hwnd, SW_RESTORE);
 }
 
-// The framework has already decided on these commands: the system's own handling runs them.
-void CWin32Window::BeginMove()
+// The framework has already decided on these: the system's own handling carries them out,
+// a caption or border drag included.
+void CWin32Window::SystemCommand(unsigned command, std::intptr_t lparam)
 {
-    DefWindowProcW(m_hwnd, WM_SYSCOMMAND, SC_MOVE, 0);
-}
-
-void CWin32Window::BeginSize()
-{
-    DefWindowProcW(m_hwnd, WM_SYSCOMMAND, SC_SIZE, 0);
+    DefWindowProcW(m_hwnd, WM_SYSCOMMAND, command, static_cast<LPARAM>(lparam));
 }
 
 void CWin32Window::HandleKey(UINT message, WPARAM wparam)
@@ -495,6 +490,15 @@ LRESULT CALLBACK CWin32Window::ButtonProc(HWND hwnd, UINT message, WPARAM wparam
     case WM_KEYUP:
     case WM_SYSKEYUP:
         return SendMessageW(GetParent(hwnd), message, wparam, lparam);
+    case WM_LBUTTONUP:
+    {
+        // The button took the focus when pressed. After a press that ended elsewhere, which
+        // clicked nothing, the focus goes back to the button the framework has it on.
+        const LRESULT result = CallWindowProcW(g_button_proc, hwnd, message, wparam, lparam);
+        if (CWin32Window* window = FromHandle(GetParent(hwnd)))
+            window->ApplyFocus();
+        return result;
+    }
     default:
         return CallWindowProcW(g_button_proc, hwnd, message, wparam, lparam);
     }
@@ -558,7 +562,7 @@ LRESULT CWin32Window::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
     case WM_SYSCOMMAND:
         if (m_reporting)
-            m_events->OnPortSysCommand(static_cast<unsigned>(wparam));
+            m_events->OnPortSysCommand(static_cast<unsigned>(wparam), lparam);
         return 0;
     case WM_CLOSE:
         if (m_reporting)

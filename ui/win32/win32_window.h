@@ -34,8 +34,7 @@ public:
     void Minimise() override;
     void Maximise() override;
     void Restore() override;
-    void BeginMove() override;
-    void BeginSize() override;
+    void SystemCommand(unsigned command, std::intptr_t lparam) override;
     int TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, int x, int y) override;
     int TrackSystemMenu(int x, int y) override;
 
@@ -44,7 +43,6 @@ private:
     {
         int id = 0;
         PORT_CONTROL_KIND kind = CONTROL_TEXT;
-        RECTANGLE rect;
         HWND hwnd = nullptr;
         HICON icon = nullptr; // owned, for CONTROL_ICON
     };

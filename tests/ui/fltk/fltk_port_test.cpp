@@ -83,7 +83,7 @@ public:
     void OnPortButtonClick(int id) override { clicks.push_back(id); }
     void OnPortContextClick(int x, int y) override { context_clicks.push_back({x, y}); }
     void OnPortClose() override { ++closes; }
-    void OnPortSysCommand(unsigned command) override { commands.push_back(command); }
+    void OnPortSysCommand(unsigned command, std::intptr_t) override { commands.push_back(command); }
 
     CSurface surface;
     SCREEN_COLOR resize_fill = BACKGROUND;
@@ -431,18 +431,35 @@ TEST_F(FltkPortTest, LeftClickOnAButtonReportsItsIdAndNothingElse)
     EXPECT_TRUE(recorder.keys.empty());
 }
 
-TEST_F(FltkPortTest, RightClickReportsTheClientPointOffTheControlsOnly)
+TEST_F(FltkPortTest, RightClickReportsTheClientPointOffTheButtonsOnly)
+{
+    CRecorder recorder;
+    PORT_WINDOW_DESC desc = RenderDialogDesc();
+    desc.controls.push_back({CONTROL_TEXT, -1, {200, 20, 300, 40}, "text"});
+    CPortWindow* window = ShowWindow(desc, &recorder);
+    Click(window, 50, 75, Button3);   // between Cancel and Render
+    Click(window, 50, 20, Button3);   // on OK: a button's own, and buttons ignore it
+    Click(window, 250, 30, Button3);  // a text takes no clicks: the client area's
+    Click(window, 400, 300, Button3); // the image
+    ASSERT_TRUE(PumpUntil([&] { return recorder.context_clicks.size() >= 3; }));
+    Pump(0.1);
+    const std::vector<std::pair<int, int>> expected{{50, 75}, {250, 30}, {400, 300}};
+    EXPECT_EQ(recorder.context_clicks, expected);
+    EXPECT_TRUE(recorder.clicks.empty());
+}
+
+// Xlib's default handler would end the process at the first error.
+TEST_F(FltkPortTest, ProtocolErrorDoesNotEndTheProgram)
 {
     CRecorder recorder;
     CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
-    Click(window, 50, 75, Button3);   // between Cancel and Render
-    Click(window, 50, 20, Button3);   // on OK: a button's own, and buttons ignore it
-    Click(window, 400, 300, Button3); // the image
-    ASSERT_TRUE(PumpUntil([&] { return recorder.context_clicks.size() >= 2; }));
-    Pump(0.1);
-    const std::vector<std::pair<int, int>> expected{{50, 75}, {400, 300}};
-    EXPECT_EQ(recorder.context_clicks, expected);
-    EXPECT_TRUE(recorder.clicks.empty());
+    // No such window: BadWindow, as when the window manager has just destroyed one.
+    XSetInputFocus(fl_display, static_cast<Window>(0x7FFFFFF), RevertToParent, CurrentTime);
+    XSync(fl_display, False);
+    // Still here, and the window still answers.
+    Click(window, 50, 20, Button1);
+    ASSERT_TRUE(PumpUntil([&] { return !recorder.clicks.empty(); }));
+    EXPECT_EQ(recorder.clicks, std::vector<int>{1});
 }
 
 TEST_F(FltkPortTest, DisabledWindowIgnoresClicksAndKeysUntilEnabled)

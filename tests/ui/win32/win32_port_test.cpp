@@ -22,7 +22,7 @@ public:
     void OnPortButtonClick(int id) override { clicks.push_back(id); }
     void OnPortContextClick(int x, int y) override { context_clicks.push_back({x, y, x, y}); }
     void OnPortClose() override { ++closes; }
-    void OnPortSysCommand(unsigned command) override { commands.push_back(command); }
+    void OnPortSysCommand(unsigned command, std::intptr_t) override { commands.push_back(command); }
 
     std::vector<RECTANGLE> resizes;
     std::vector<bool> minimised_reports;
