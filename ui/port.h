@@ -122,6 +122,9 @@ public:
     virtual void Minimise() = 0;
     virtual void Maximise() = 0;
     virtual void Restore() = 0;
+    // Maximised as the system or the window manager has it, whoever maximised it; a
+    // minimised window that comes back maximised counts.
+    virtual bool IsMaximised() const = 0;
     // A system command the framework leaves to the platform: moving and sizing, from the
     // keyboard or as a drag that the command's low bits and `lparam` describe, and any the
     // platform has of its own. Whatever a port cannot carry out it ignores.

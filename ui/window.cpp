@@ -63,14 +63,10 @@ MSG_RESULT CWindow::DefWindowProc(unsigned message, MSG_WPARAM wparam, MSG_LPARA
                 m_port_window->Minimise();
             break;
         case SC_MAXIMIZE:
-            m_maximised = true;
             if (m_port_window)
                 m_port_window->Maximise();
             break;
         case SC_RESTORE:
-            // From the taskbar a minimised window comes back as it was, maximised or not.
-            if (!m_minimised)
-                m_maximised = false;
             if (m_port_window)
                 m_port_window->Restore();
             break;
@@ -245,12 +241,13 @@ void CWindow::UpdateSystemMenuStates()
 {
     if (!m_system_menu)
         return;
-    const bool normal = !m_minimised && !m_maximised;
+    const bool maximised = IsZoomed();
+    const bool normal = !m_minimised && !maximised;
     m_system_menu->EnableItem(SC_RESTORE, !normal);
-    m_system_menu->EnableItem(SC_MOVE, !m_maximised);
+    m_system_menu->EnableItem(SC_MOVE, !maximised);
     m_system_menu->EnableItem(SC_SIZE, normal && (m_style & WS_THICKFRAME) != 0);
     m_system_menu->EnableItem(SC_MINIMIZE, !m_minimised && (m_style & WS_MINIMIZEBOX) != 0);
-    m_system_menu->EnableItem(SC_MAXIMIZE, !m_maximised && (m_style & WS_MAXIMIZEBOX) != 0);
+    m_system_menu->EnableItem(SC_MAXIMIZE, !maximised && (m_style & WS_MAXIMIZEBOX) != 0);
 }
 
 void CWindow::TrackSystemMenu(int x, int y)
@@ -271,7 +268,7 @@ void CWindow::OnPortResize(int client_width, int client_height)
     m_contexts.clear();
     m_surface.Resize(client_width, client_height, FACE_COLOR);
     Invalidate(true);
-    SendMessage(WM_SIZE, m_minimised ? 1 : (m_maximised ? 2 : 0),
+    SendMessage(WM_SIZE, m_minimised ? 1 : (IsZoomed() ? 2 : 0),
                 static_cast<MSG_LPARAM>((client_height & 0xFFFF) << 16 | (client_width & 0xFFFF)));
     // Painted at once: while the user drags the frame, a port may be inside a size loop of
     // its own that does not come back to the modal loop until the drag ends.

@@ -28,7 +28,7 @@ public:
     bool IsWindow() const { return m_port_window != nullptr; }
     void GetClientRect(RECTANGLE* rect) const;
     bool IsIconic() const { return m_minimised; }
-    bool IsZoomed() const { return m_maximised; }
+    bool IsZoomed() const { return m_port_window != nullptr && m_port_window->IsMaximised(); }
     bool IsWindowEnabled() const { return m_enabled; }
     void EnableWindow(bool enable);
 
@@ -84,7 +84,6 @@ private:
     bool m_erase = false;
     unsigned m_paint_contexts = 0; // opened so far
     bool m_minimised = false;
-    bool m_maximised = false;
     bool m_enabled = true;
     unsigned m_style = 0;
     std::unique_ptr<CPopupMenu> m_system_menu;

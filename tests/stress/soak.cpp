@@ -369,11 +369,13 @@ void CSoak::MenuNavigation()
 {
     OpenMenu();
     // Up and Down move the highlight; Left and Right find no submenu to open or leave. The
-    // letters of the disabled items (Restore, Minimise, Maximise) choose nothing.
-    const char* keys[] = {"Up", "Down", "Left", "Right", "r", "n", "x"};
+    // letters of the disabled items (Minimise, Maximise, and Restore unless the window is
+    // maximised) choose nothing.
+    const char* keys[] = {"Up", "Down", "Left", "Right", "n", "x", "r"};
+    const int last_key = m_model.maximised ? 5 : 6;
     for (int n = Uniform(1, 6); n > 0; --n)
     {
-        const char* key = keys[Uniform(0, 6)];
+        const char* key = keys[Uniform(0, last_key)];
         Note(std::string(key) + " in the menu");
         Key(key);
     }

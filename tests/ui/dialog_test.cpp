@@ -393,24 +393,31 @@ TEST_F(DialogTest, MissingTemplateIsReportedAndNothingIsShown)
     EXPECT_EQ(Port().WindowsShown(), 0);
 }
 
-// Restoring a window that was minimised from maximised brings it back maximised, and its
-// menu says so.
-TEST_F(DialogTest, RestoreFromMinimisedKeepsTheWindowMaximised)
+// However the window was maximised, its menu says so, also after it was minimised and
+// restored; Restore then makes it normal.
+TEST_F(DialogTest, MaximisedWindowShowsInItsMenuAndOutlastsMinimising)
 {
-    RunProbe({[] { Top()->UserSysCommand(SC_MAXIMIZE); }, [] { Top()->UserMinimise(); },
-              [] { Top()->UserSysCommand(SC_RESTORE); }, [] { Top()->UserContextClick(1, 1); },
-              [&]
-              {
-                  EXPECT_FALSE(Top()->Minimised());
-                  EXPECT_TRUE(Top()->Maximised());
-                  const std::vector<std::pair<int, bool>> expected = {
-                      {SC_RESTORE, true},   {SC_MOVE, false},     {SC_SIZE, false},
-                      {SC_MINIMIZE, false}, {SC_MAXIMIZE, false}, {-1, true},
-                      {SC_CLOSE, true}};
-                  EXPECT_EQ(MenuIdsAndStates(Port().LastMenu()), expected);
-              },
-              [] { Top()->UserSysCommand(SC_RESTORE); }, [] { EXPECT_FALSE(Top()->Maximised()); },
-              Key(KEY_ESCAPE)});
+    for (const auto& maximise :
+         std::vector<std::function<void()>>{
+             [] { Top()->UserMaximise(); }, // the title bar's button: the framework hears nothing
+             [] { Top()->UserSysCommand(SC_MAXIMIZE); }})
+    {
+        Port().Reset();
+        RunProbe({maximise, [] { Top()->UserMinimise(); },
+                  [] { Top()->UserSysCommand(SC_RESTORE); }, [] { Top()->UserContextClick(1, 1); },
+                  [&]
+                  {
+                      EXPECT_FALSE(Top()->Minimised());
+                      EXPECT_TRUE(Top()->Maximised());
+                      const std::vector<std::pair<int, bool>> expected = {
+                          {SC_RESTORE, true},   {SC_MOVE, false},     {SC_SIZE, false},
+                          {SC_MINIMIZE, false}, {SC_MAXIMIZE, false}, {-1, true},
+                          {SC_CLOSE, true}};
+                      EXPECT_EQ(MenuIdsAndStates(Port().LastMenu()), expected);
+                  },
+                  [] { Top()->UserSysCommand(SC_RESTORE); },
+                  [] { EXPECT_FALSE(Top()->Maximised()); }, Key(KEY_ESCAPE)});
+    }
 }
 
 // A dialog that draws a cross through its client area on every paint.

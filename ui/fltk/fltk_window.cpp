@@ -335,7 +335,6 @@ void CFltkWindow::Maximise()
     if (WindowManagerSupports("_NET_WM_STATE_MAXIMIZED_HORZ"))
     {
         RequestMaximised(fl_xid(m_window), true);
-        m_manager_maximised = true;
         return;
     }
     if (!m_fallback_maximised)
@@ -358,11 +357,8 @@ void CFltkWindow::Restore()
         m_window->show();
         return;
     }
-    if (m_manager_maximised)
-    {
+    if (ShownMaximised(fl_xid(m_window)))
         RequestMaximised(fl_xid(m_window), false);
-        m_manager_maximised = false;
-    }
     if (m_fallback_maximised)
     {
         m_fallback_maximised = false;
@@ -372,6 +368,12 @@ void CFltkWindow::Restore()
 
 // The window manager draws the frame here, so only the window menu's Move and Size arrive,
 // and they go to the manager where it takes them.
+// Asked each time: the manager maximises through its own buttons and keys as well.
+bool CFltkWindow::IsMaximised() const
+{
+    return m_window->shown() && (m_fallback_maximised || ShownMaximised(fl_xid(m_window)));
+}
+
 void CFltkWindow::SystemCommand(unsigned command, std::intptr_t)
 {
     if (!m_window->shown() || !WindowManagerSupports("_NET_WM_MOVERESIZE"))

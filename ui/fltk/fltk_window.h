@@ -31,6 +31,7 @@ public:
     void Minimise() override;
     void Maximise() override;
     void Restore() override;
+    bool IsMaximised() const override;
     void SystemCommand(unsigned command, std::intptr_t lparam) override;
     int TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, int x, int y) override;
     int TrackSystemMenu(int x, int y) override;
@@ -42,7 +43,6 @@ private:
     CFltkWindow* m_owner;
     std::vector<CFltkWindow*> m_owned;
     std::vector<PORT_MENU_ITEM> m_system_menu;
-    bool m_manager_maximised = false;
     // Without a window manager, maximising fills the work area and remembers this.
     bool m_fallback_maximised = false;
     RECTANGLE m_normal;

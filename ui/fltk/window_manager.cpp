@@ -4,6 +4,9 @@
 #include <FL/x.H>
 #include <X11/Xatom.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 // EWMH numbers.
@@ -16,6 +19,33 @@ const long SOURCE_APPLICATION = 1;
 Atom Intern(const char* name)
 {
     return XInternAtom(fl_display, name, False);
+}
+
+// The atoms of an ATOM list property of `holder`; none when it is missing.
+std::vector<Atom> AtomList(Window holder, Atom property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<Atom> atoms;
+    if (XGetWindowProperty(fl_display, holder, property, 0, 4096, False, XA_ATOM, &type, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr && format == 32)
+    {
+        // Format 32 arrives as longs, whatever their size.
+        const unsigned long* values = reinterpret_cast<unsigned long*>(data);
+        atoms.assign(values, values + count);
+    }
+    if (data != nullptr)
+        XFree(data);
+    return atoms;
+}
+
+bool Contains(const std::vector<Atom>& atoms, Atom wanted)
+{
+    return std::find(atoms.begin(), atoms.end(), wanted) != atoms.end();
 }
 
 // The window named by a WINDOW property of `holder`, or None.
@@ -91,27 +121,9 @@ void RequestMoveResize(Window window, long direction)
 
 bool WindowManagerSupports(const char* atom_name)
 {
-    if (!WindowManagerRunning())
-        return false;
-    const Atom wanted = Intern(atom_name);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(fl_display, RootWindow(fl_display, fl_screen), Intern("_NET_SUPPORTED"),
-                           0, 4096, False, XA_ATOM, &type, &format, &count, &after,
-                           &data) == Success &&
-        data != nullptr && format == 32)
-    {
-        const unsigned long* atoms = reinterpret_cast<unsigned long*>(data);
-        for (unsigned long i = 0; i < count && !found; ++i)
-            found = atoms[i] == wanted;
-    }
-    if (data != nullptr)
-        XFree(data);
-    return found;
+    return WindowManagerRunning() &&
+           Contains(AtomList(RootWindow(fl_display, fl_screen), Intern("_NET_SUPPORTED")),
+                    Intern(atom_name));
 }
 
 void RequestMaximised(Window window, bool maximised)
@@ -119,6 +131,13 @@ void RequestMaximised(Window window, bool maximised)
     SendToManager(window, "_NET_WM_STATE", maximised ? NET_WM_STATE_ADD : NET_WM_STATE_REMOVE,
                   static_cast<long>(Intern("_NET_WM_STATE_MAXIMIZED_VERT")),
                   static_cast<long>(Intern("_NET_WM_STATE_MAXIMIZED_HORZ")), SOURCE_APPLICATION, 0);
+}
+
+bool ShownMaximised(Window window)
+{
+    const std::vector<Atom> state = AtomList(window, Intern("_NET_WM_STATE"));
+    return Contains(state, Intern("_NET_WM_STATE_MAXIMIZED_VERT")) &&
+           Contains(state, Intern("_NET_WM_STATE_MAXIMIZED_HORZ"));
 }
 
 void RequestKeyboardMove(Window window)

@@ -11,6 +11,8 @@ bool WindowManagerSupports(const char* atom_name);
 
 // Adds or removes both maximised states of a mapped top-level window.
 void RequestMaximised(Window window, bool maximised);
+// Whether the window manager shows the window maximised both ways (_NET_WM_STATE).
+bool ShownMaximised(Window window);
 
 // Starts a keyboard-driven move or size of the window by the window manager.
 void RequestKeyboardMove(Window window);

@@ -137,6 +137,11 @@ void CHeadlessWindow::UserMinimise()
     Minimise();
 }
 
+void CHeadlessWindow::UserMaximise()
+{
+    Maximise();
+}
+
 void CHeadlessWindow::UserRestore()
 {
     Restore();

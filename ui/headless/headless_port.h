@@ -39,6 +39,7 @@ public:
     // as a real one ignores input; the frame's resizing, minimising and restoring are not.
     void UserResize(int client_width, int client_height);
     void UserMinimise();
+    void UserMaximise(); // the title bar's button, which the framework does not see
     void UserRestore();
     void UserClick(int id);
     void UserKey(PORT_KEY key, bool shift = false, bool alt = false);
@@ -60,6 +61,7 @@ public:
     void Minimise() override;
     void Maximise() override;
     void Restore() override;
+    bool IsMaximised() const override { return m_maximised; }
     void SystemCommand(unsigned command, std::intptr_t lparam) override;
     int TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, int x, int y) override;
     int TrackSystemMenu(int x, int y) override;

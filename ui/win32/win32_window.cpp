@@ -447,6 +447,11 @@ void CWin32Window::Restore()
     ShowWindow(m_hwnd, SW_RESTORE);
 }
 
+bool CWin32Window::IsMaximised() const
+{
+    return IsZoomed(m_hwnd) != FALSE;
+}
+
 // The framework has already decided on these: the system's own handling carries them out,
 // a caption or border drag included.
 void CWin32Window::SystemCommand(unsigned command, std::intptr_t lparam)

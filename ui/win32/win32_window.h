@@ -34,6 +34,7 @@ public:
     void Minimise() override;
     void Maximise() override;
     void Restore() override;
+    bool IsMaximised() const override;
     void SystemCommand(unsigned command, std::intptr_t lparam) override;
     int TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, int x, int y) override;
     int TrackSystemMenu(int x, int y) override;

@@ -533,7 +533,9 @@ TEST_F(FltkPortTest, WithoutWindowManagerMaximiseFillsTheScreenAndRestoreReturns
     ASSERT_TRUE(PumpUntil([&] { return !recorder.resizes.empty(); }));
     // Xvfb's screen, with no window manager to reserve part of it.
     EXPECT_EQ(recorder.resizes.back(), std::make_pair(1280, 1024));
+    EXPECT_TRUE(window->IsMaximised());
     window->Restore();
+    EXPECT_FALSE(window->IsMaximised());
     ASSERT_TRUE(PumpUntil([&] { return recorder.resizes.size() >= 2; }));
     EXPECT_EQ(recorder.resizes.back(), std::make_pair(CLIENT_WIDTH, CLIENT_HEIGHT));
     PumpUntil(
@@ -547,6 +549,29 @@ TEST_F(FltkPortTest, WithoutWindowManagerMaximiseFillsTheScreenAndRestoreReturns
     ASSERT_TRUE(XGetWindowAttributes(s_display, XIdOf(window), &attributes));
     EXPECT_EQ(attributes.width, CLIENT_WIDTH);
     EXPECT_EQ(attributes.height, CLIENT_HEIGHT);
+}
+
+// A manager maximises through its own buttons and keys too; what it shows is read back.
+TEST_F(FltkPortTest, MaximisedIsWhatTheWindowManagerShows)
+{
+    CRecorder recorder;
+    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
+    EXPECT_FALSE(window->IsMaximised());
+    const Atom state = XInternAtom(s_display, "_NET_WM_STATE", False);
+    const Atom both[] = {XInternAtom(s_display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                         XInternAtom(s_display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+    struct STATE_CASE
+    {
+        int count; // how many of `both`, in order
+        bool maximised;
+    };
+    for (const STATE_CASE& c : {STATE_CASE{2, true}, STATE_CASE{1, false}, STATE_CASE{0, false}})
+    {
+        XChangeProperty(s_display, XIdOf(window), state, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(both), c.count);
+        XSync(s_display, False);
+        EXPECT_EQ(window->IsMaximised(), c.maximised) << c.count << " of the two states";
+    }
 }
 
 TEST_F(FltkPortTest, UnmappedWindowIsReportedMinimisedAndRestoreMapsItAgain)

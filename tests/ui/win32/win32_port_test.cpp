@@ -317,6 +317,21 @@ TEST_F(Win32Port, ResizeAndMinimiseAreReported)
     EXPECT_EQ(m_events.minimised_reports, (std::vector<bool>{true, false}));
 }
 
+// Read from the system, which also maximises by the title bar and by snapping.
+TEST_F(Win32Port, MaximisedIsWhatTheSystemShows)
+{
+    Create("maximise");
+    m_window->Show();
+    Pump();
+    EXPECT_FALSE(m_window->IsMaximised());
+    ShowWindow(m_hwnd, SW_MAXIMIZE);
+    Pump();
+    EXPECT_TRUE(m_window->IsMaximised());
+    m_window->Restore();
+    Pump();
+    EXPECT_FALSE(m_window->IsMaximised());
+}
+
 TEST_F(Win32Port, DisablingTheWindowDisablesItsInput)
 {
     Create("enabled");
