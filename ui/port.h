@@ -158,6 +158,10 @@ public:
                                                       IPortWindowEvents* events) = 0;
     // Waits for and dispatches at least one event.
     virtual void WaitEvents() = 0;
+    // Whether windows have the system's own window menu, which opens as the system opens
+    // it; without one the framework also opens its menu on Shift+F10, the Menu key and a
+    // right click in the client area, where a window manager may keep Alt+Space.
+    virtual bool HasNativeWindowMenu() const = 0;
 };
 
 // The port this build links: each port library defines it.

@@ -14,6 +14,11 @@ std::vector<CWindow*>& LiveWindows()
     static std::vector<CWindow*> windows;
     return windows;
 }
+
+bool NativeWindowMenu()
+{
+    return GetPort()->HasNativeWindowMenu();
+}
 } // namespace
 
 CWindow::CWindow()
@@ -287,10 +292,11 @@ void CWindow::OnPortKey(const PORT_KEY_EVENT& key)
 {
     if (!m_enabled)
         return;
+    const bool extra_menu_key =
+        ((key.shift && key.key == KEY_F10) || key.key == KEY_MENU) && !NativeWindowMenu();
     if (key.alt && key.key == KEY_F4)
         SendMessage(WM_SYSCOMMAND, SC_CLOSE);
-    else if ((key.alt && key.key == KEY_SPACE) || (key.shift && key.key == KEY_F10) ||
-             key.key == KEY_MENU)
+    else if ((key.alt && key.key == KEY_SPACE) || extra_menu_key)
         SendMessage(WM_SYSCOMMAND, SC_KEYMENU, ' ');
 }
 
@@ -298,7 +304,7 @@ void CWindow::OnPortButtonClick(int) {}
 
 void CWindow::OnPortContextClick(int x, int y)
 {
-    if (m_enabled)
+    if (m_enabled && !NativeWindowMenu())
         TrackSystemMenu(x, y);
 }
 

@@ -179,23 +179,31 @@ TEST_P(QuorleSystemMenu, AboutItemOpensAboutBoxAndDialogStillWorks)
     quorle->WaitForImage(FRAME_SPHERE);
 }
 
+const MENU_OPENER ALT_SPACE{"AltSpace", [](CQuorleSession& q) { q.X().Key("space", {"Alt_L"}); }};
+
+// Where the system has a window menu of its own, it opens only as the system opens it.
+#ifdef QUORLE_E2E_NATIVE_WINDOW_MENU
+INSTANTIATE_TEST_SUITE_P(Openers, QuorleSystemMenu, ::testing::Values(ALT_SPACE),
+                         [](const auto& info) { return std::string(info.param.name); });
+#else
 INSTANTIATE_TEST_SUITE_P(
     Openers, QuorleSystemMenu,
-    ::testing::Values(
-        MENU_OPENER{"ShiftF10", [](CQuorleSession& q) { q.X().Key("F10", {"Shift_L"}); }},
-        MENU_OPENER{"MenuKey", [](CQuorleSession& q) { q.X().Key("Menu"); }},
-        MENU_OPENER{"AltSpace", [](CQuorleSession& q) { q.X().Key("space", {"Alt_L"}); }},
-        // On the image: a right click on a button is the button's, not the dialog's.
-        MENU_OPENER{"RightClick", [](CQuorleSession& q)
-                    { q.X().Click(q.MainWindow(), 300, 200, BUTTON_RIGHT); }}),
+    ::testing::Values(MENU_OPENER{"ShiftF10",
+                                  [](CQuorleSession& q) { q.X().Key("F10", {"Shift_L"}); }},
+                      MENU_OPENER{"MenuKey", [](CQuorleSession& q) { q.X().Key("Menu"); }},
+                      ALT_SPACE,
+                      // On the image: a right click on a button is the button's, not the dialog's.
+                      MENU_OPENER{"RightClick", [](CQuorleSession& q)
+                                  { q.X().Click(q.MainWindow(), 300, 200, BUTTON_RIGHT); }}),
     [](const auto& info) { return std::string(info.param.name); });
+#endif
 
 TEST_F(QuorleE2e, EscapeClosesOpenMenuButNotDialog)
 {
     auto quorle = Start();
     quorle->WaitForImage(FRAME_GRADIENT);
     quorle->FocusMain();
-    quorle->X().Key("F10", {"Shift_L"});
+    ALT_SPACE.open(*quorle);
     ASSERT_TRUE(PopupOpens(*quorle));
     quorle->X().Key("Escape");
     ASSERT_TRUE(WaitUntil([&] { return quorle->X().Popups().empty(); }, IMAGE_TIMEOUT))

@@ -282,6 +282,16 @@ TEST_F(DialogTest, SystemMenuOpensFromEveryKeyAndRightClick)
     EXPECT_EQ(log, std::vector<std::string>{"cancel"});
 }
 
+// Where the system has a window menu of its own, only its own key opens it, as in a
+// Windows dialog.
+TEST_F(DialogTest, NativeWindowMenuOpensOnlyAsTheSystemOpensIt)
+{
+    Port().SetNativeWindowMenu(true);
+    RunProbe({Key(KEY_F10, true), Key(KEY_MENU), [] { Top()->UserContextClick(1, 1); },
+              [] { EXPECT_EQ(Port().MenusShown(), 0); }, Key(KEY_SPACE, false, true),
+              [] { EXPECT_EQ(Port().MenusShown(), 1); }, Key(KEY_ESCAPE)});
+}
+
 TEST_F(DialogTest, SystemCommandsAreComparedWithoutTheirLowBits)
 {
     // The low four bits of a system command are the system's own.

@@ -17,6 +17,7 @@ public:
     std::unique_ptr<CPortWindow> CreateWindow(const PORT_WINDOW_DESC& desc,
                                               IPortWindowEvents* events) override;
     void WaitEvents() override;
+    bool HasNativeWindowMenu() const override { return false; }
 
 private:
     // The FLTK font a template's face stands for, once it has been matched.

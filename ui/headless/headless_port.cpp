@@ -42,6 +42,7 @@ void CHeadlessPort::Reset()
     m_open_error.clear();
     m_metrics = DEFAULT_METRICS;
     m_font_warning.clear();
+    m_native_window_menu = false;
     m_fonts_measured.clear();
 }
 

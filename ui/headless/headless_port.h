@@ -120,6 +120,7 @@ public:
     void SetOpenError(const std::string& error) { m_open_error = error; }
     void SetFontMetrics(const PORT_FONT_METRICS& metrics) { m_metrics = metrics; }
     void SetFontWarning(const std::string& warning) { m_font_warning = warning; }
+    void SetNativeWindowMenu(bool native) { m_native_window_menu = native; }
     const std::vector<PORT_FONT>& FontsMeasured() const { return m_fonts_measured; }
 
     // CPort
@@ -129,6 +130,7 @@ public:
     std::unique_ptr<CPortWindow> CreateWindow(const PORT_WINDOW_DESC& desc,
                                               IPortWindowEvents* events) override;
     void WaitEvents() override;
+    bool HasNativeWindowMenu() const override { return m_native_window_menu; }
 
 private:
     friend class CHeadlessWindow;
@@ -147,5 +149,6 @@ private:
     std::string m_open_error;
     PORT_FONT_METRICS m_metrics;
     std::string m_font_warning;
+    bool m_native_window_menu = false;
     std::vector<PORT_FONT> m_fonts_measured;
 };

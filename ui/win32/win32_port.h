@@ -29,6 +29,7 @@ public:
     std::unique_ptr<CPortWindow> CreateWindow(const PORT_WINDOW_DESC& desc,
                                               IPortWindowEvents* events) override;
     void WaitEvents() override;
+    bool HasNativeWindowMenu() const override { return true; }
 
 private:
     std::map<std::pair<std::string, int>, HFONT> m_fonts;
