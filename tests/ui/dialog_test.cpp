@@ -21,6 +21,8 @@ constexpr int EXTRA_BUTTON = 1000;
 
 std::function<void()> g_body;
 
+int g_help_requests = 0;
+
 class CTestApp : public CApplication
 {
 public:
@@ -29,7 +31,17 @@ public:
         g_body();
         return false;
     }
+
+protected:
+    void OnHelpRequest() { ++g_help_requests; }
+
+    MESSAGE_MAP_DECLARE()
 };
+
+MESSAGE_MAP_BEGIN(CTestApp, CApplication)
+ON_COMMAND_ID(ID_HELP, &CTestApp::OnHelpRequest)
+MESSAGE_MAP_END()
+
 CTestApp g_app;
 
 // Records what the dialog did; the extra button opens a second dialog when asked to.
@@ -280,6 +292,35 @@ TEST_F(DialogTest, SystemMenuOpensFromEveryKeyAndRightClick)
                   [] { Port().AnswerNextMenu(SC_CLOSE); }, Key(KEY_MENU)});
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(log, std::vector<std::string>{"cancel"});
+}
+
+// A dialog does not handle the help command itself: it goes on to the application.
+TEST_F(DialogTest, F1AsksTheApplicationForHelp)
+{
+    g_help_requests = 0;
+    const auto [result, log] = RunProbe({Key(KEY_F1), Key(KEY_ENTER)});
+    EXPECT_EQ(g_help_requests, 1);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(log, std::vector<std::string>{"ok"});
+}
+
+TEST_F(DialogTest, RevertedSystemMenuLosesWhatWasAppended)
+{
+    Run(
+        [&]
+        {
+            CProbeDialog dialog;
+            dialog.m_on_init = [](CProbeDialog& self)
+            {
+                self.GetSystemMenu(false)->AppendMenu(MF_STRING, 0x0010, "extra");
+                EXPECT_EQ(Top()->SystemMenu().back().id, 0x0010);
+                EXPECT_EQ(self.GetSystemMenu(true), nullptr);
+                EXPECT_EQ(Top()->SystemMenu().back().id, SC_CLOSE);
+                EXPECT_EQ(self.GetSystemMenu(false)->Items().size(), 7u);
+            };
+            dialog.RunModal();
+        },
+        {Key(KEY_ESCAPE)});
 }
 
 // Where the system has a window menu of its own, only its own key opens it, as in a
