@@ -172,18 +172,19 @@ void CWindow::PaintPendingWindows()
 {
     // Copied: a paint handler may open or close windows.
     const std::vector<CWindow*> windows = LiveWindows();
-    for (CWindow* window : windows)
+    const auto alive = [](const CWindow* window)
     {
         const auto& live = LiveWindows();
-        if (std::find(live.begin(), live.end(), window) == live.end())
-            continue;
-        if (!window->IsWindow() || !window->NeedsPaint())
+        return std::find(live.begin(), live.end(), window) != live.end();
+    };
+    for (CWindow* window : windows)
+    {
+        if (!alive(window) || !window->IsWindow() || !window->NeedsPaint())
             continue;
         const unsigned opened = window->m_paint_contexts;
         window->SendMessage(WM_PAINT);
         // A handler that opened no paint context would otherwise be asked again forever.
-        if (std::find(live.begin(), live.end(), window) != live.end() &&
-            window->m_paint_contexts == opened)
+        if (alive(window) && window->m_paint_contexts == opened)
             window->ValidateAll();
     }
 }

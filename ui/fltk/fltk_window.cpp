@@ -366,14 +366,14 @@ void CFltkWindow::Restore()
     }
 }
 
-// The window manager draws the frame here, so only the window menu's Move and Size arrive,
-// and they go to the manager where it takes them.
 // Asked each time: the manager maximises through its own buttons and keys as well.
 bool CFltkWindow::IsMaximised() const
 {
     return m_window->shown() && (m_fallback_maximised || ShownMaximised(fl_xid(m_window)));
 }
 
+// The window manager draws the frame here, so only the window menu's Move and Size arrive,
+// and they go to the manager where it takes them.
 void CFltkWindow::SystemCommand(unsigned command, std::intptr_t)
 {
     if (!m_window->shown() || !WindowManagerSupports("_NET_WM_MOVERESIZE"))

@@ -21,6 +21,20 @@ CWin32Window* FromHandle(HWND hwnd)
     return reinterpret_cast<CWin32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
+// Appends `item` to `menu` with its state, and makes it the default if it is one.
+void AppendItem(HMENU menu, const PORT_MENU_ITEM& item)
+{
+    if (item.separator)
+    {
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        return;
+    }
+    AppendMenuW(menu, MF_STRING | (item.enabled ? MF_ENABLED : MF_GRAYED),
+                static_cast<UINT_PTR>(item.id), Widen(item.text).c_str());
+    if (item.is_default)
+        SetMenuDefaultItem(menu, static_cast<UINT>(item.id), FALSE);
+}
+
 RECT ToRect(const RECTANGLE& r)
 {
     return RECT{r.left, r.top, r.right, r.bottom};
@@ -370,18 +384,17 @@ void CWin32Window::SetSystemMenu(const std::vector<PORT_MENU_ITEM>& items)
     for (std::size_t i = 0; i < items.size(); ++i)
     {
         const PORT_MENU_ITEM& item = items[i];
-        const UINT state = item.enabled ? MF_ENABLED : MF_GRAYED;
-        if (i < own)
+        if (i >= own)
         {
-            if (!item.separator)
-                EnableMenuItem(menu, static_cast<UINT>(item.id), MF_BYCOMMAND | state);
+            AppendItem(menu, item);
+            continue;
         }
-        else if (item.separator)
-            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-        else
-            AppendMenuW(menu, MF_STRING | state, static_cast<UINT_PTR>(item.id),
-                        Widen(item.text).c_str());
-        if (!item.separator && item.is_default)
+        // The system's own items are there already.
+        if (item.separator)
+            continue;
+        EnableMenuItem(menu, static_cast<UINT>(item.id),
+                       MF_BYCOMMAND | (item.enabled ? MF_ENABLED : MF_GRAYED));
+        if (item.is_default)
             SetMenuDefaultItem(menu, static_cast<UINT>(item.id), FALSE);
     }
 }
@@ -392,15 +405,7 @@ int CWin32Window::TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, int x
     if (menu == nullptr)
         return 0;
     for (const PORT_MENU_ITEM& item : items)
-    {
-        if (item.separator)
-            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-        else
-            AppendMenuW(menu, MF_STRING | (item.enabled ? MF_ENABLED : MF_GRAYED),
-                        static_cast<UINT_PTR>(item.id), Widen(item.text).c_str());
-        if (!item.separator && item.is_default)
-            SetMenuDefaultItem(menu, static_cast<UINT>(item.id), FALSE);
-    }
+        AppendItem(menu, item);
     const int chosen = RunMenu(menu, x, y);
     DestroyMenu(menu);
     return chosen;
