@@ -10,7 +10,10 @@
 namespace
 {
 // A window may be gone before its state is set; that is no reason to stop.
-int IgnoreError(Display*, XErrorEvent*) { return 0; }
+int IgnoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
 
 void SetState(Display* display, Atom wm_state, Window window, long state)
 {
