@@ -3,8 +3,6 @@
 
 #include "quorledlg.h"
 
-#include "core/render.h"
-
 MESSAGE_MAP_BEGIN(CRenderApp, CApplication)
 ON_COMMAND_ID(ID_HELP, &CApplication::OnHelp)
 MESSAGE_MAP_END()
@@ -24,7 +22,7 @@ bool CRenderApp::InitInstance()
     // OK, Cancel and the close box all end the program the same way.
     [[maybe_unused]] const int response = dlg.RunModal();
 
-    ShutdownRender();
+    m_pfnShutdownRender();
 
     // The dialog has closed: end the application rather than run a message loop.
     return false;

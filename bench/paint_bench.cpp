@@ -1,6 +1,8 @@
 // A full repaint of the render dialog through the client surface, against one memcpy of its pixels.
+#include "quorle.h"
 #include "resource.h"
 
+#include "program_resources.h"
 #include "ui/application.h"
 #include "ui/headless/headless_port.h"
 #include "ui/window.h"
@@ -12,11 +14,13 @@
 
 namespace
 {
+CHeadlessPort g_port;
+
 // The set-pixel loop into the surface and the present, as a paint message runs them.
 void BM_Repaint(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    CHeadlessWindow* window = CHeadlessPort::Instance().FindWindow("quorle");
+    CHeadlessWindow* window = g_port.FindWindow("quorle");
     window->UserResize(n + 130, n + 20);
     CWindow* dialog = GetApp()->m_pMainWindow;
     for (auto _ : state)
@@ -49,10 +53,9 @@ BENCHMARK(BM_Memcpy)->Arg(512)->Arg(2048)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    CHeadlessPort& port = CHeadlessPort::Instance();
-    port.Post([] { benchmark::RunSpecifiedBenchmarks(); });
-    port.Post([&port] { port.FindWindow("quorle")->UserKey(KEY_ESCAPE); });
+    g_port.Post([] { benchmark::RunSpecifiedBenchmarks(); });
+    g_port.Post([] { g_port.FindWindow("quorle")->UserKey(KEY_ESCAPE); });
     char name[] = "quorle";
     char* args[] = {name, nullptr};
-    return RunApplication(1, args);
+    return RunApplication(theApp, g_port, ProgramResourceImage(), 1, args);
 }

@@ -1,6 +1,9 @@
 # Compiler flags shared by every target: warnings, and floating point that does not
 # depend on the compiler's choices.
 add_compile_options(-Wall -Wextra)
+if(QUORLE_WERROR)
+    add_compile_options(-Werror)
+endif()
 
 # Contraction into fused multiply-adds would change rounding wherever FMA exists.
 add_compile_options(-ffp-contract=off)

@@ -1,14 +1,17 @@
 # Installing quorle as a desktop program (cmake --install), and its Debian package
 # (cpack -G DEB).
 #
-# Fixed "bin" and "share" rather than GNUInstallDirs' variables: the FLTK port finds its
-# font aliases at <program's folder>/../share/quorle, so the two must stay siblings.
+# Fixed "bin" and "share" rather than GNUInstallDirs' variables: the display port finds its
+# files (font aliases) at <program's folder>/../share/quorle, so the two must stay siblings.
 install(TARGETS quorle RUNTIME DESTINATION bin)
 
 if(WIN32)
     set(CPACK_GENERATOR ZIP)
 else()
-    install(FILES ${QUORLE_FONT_ALIASES} DESTINATION share/quorle)
+    get_target_property(port_files ${QUORLE_PORT} QUORLE_PORT_FILES)
+    if(port_files)
+        install(FILES ${port_files} DESTINATION share/quorle)
+    endif()
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/quorle.desktop DESTINATION share/applications)
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.quorle.quorle.metainfo.xml
             DESTINATION share/metainfo)

@@ -1,4 +1,5 @@
-# Resource script compiled into a .res image and linked in as ProgramResourceImage().
+# Resource script compiled into a .res image and linked in as ProgramResourceImage(), which
+# the target's own code declares by including "program_resources.h".
 #
 # The icon is made from its text source first; see ui/resources.h for the reader.
 #
@@ -107,7 +108,10 @@ function(quorle_add_resources)
         DEPENDS ${dir}/${script_stem}.res ${QUORLE_EMBED_SCRIPT}
         COMMENT "Embedding ${script_stem}.res"
         VERBATIM)
+    configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/program_resources.h.in
+                   ${dir}/program_resources.h COPYONLY)
     target_sources(${arg_TARGET} PRIVATE ${dir}/${script_stem}_res.cpp)
+    target_include_directories(${arg_TARGET} PRIVATE ${dir})
     set_target_properties(${arg_TARGET} PROPERTIES QUORLE_RESOURCE_DIR ${dir})
 
     # A Windows program also carries the image as its resource section, where the system

@@ -5,12 +5,10 @@
 #include "ui/port.h"
 #include "ui/window.h"
 
-#include <cstdio>
-
 namespace
 {
 CApplication* g_app = nullptr;
-std::string g_program_name = "program";
+CPort* g_port = nullptr;
 } // namespace
 
 MESSAGE_MAP_BEGIN(CApplication, CMessageTarget)
@@ -19,14 +17,9 @@ MESSAGE_MAP_END()
 
 CApplication::CApplication(const char* app_name) : m_app_name(app_name != nullptr ? app_name : "")
 {
-    g_app = this;
 }
 
-CApplication::~CApplication()
-{
-    if (g_app == this)
-        g_app = nullptr;
-}
+CApplication::~CApplication() = default;
 
 bool CApplication::InitInstance()
 {
@@ -68,54 +61,46 @@ bool LoadResourceString(std::string* out, int id)
     return g_app != nullptr && g_app->Resources().LoadString(id, out, &error);
 }
 
-void ReportProblem(const std::string& text)
+CPort& CurrentPort()
 {
-    std::fprintf(stderr, "%s: %s\n", g_program_name.c_str(), text.c_str());
+    return *g_port;
 }
 
-int RunApplication(int argc, char** argv)
+int RunApplication(CApplication& application, CPort& port, std::span<const std::uint8_t> resources,
+                   int argc, char** argv)
 {
-    if (argc > 0 && argv != nullptr && argv[0] != nullptr)
-    {
-        const std::string path = argv[0];
-        const std::size_t slash = path.find_last_of("/\\");
-        std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0)
-            name.resize(name.size() - 4);
-        if (!name.empty())
-            g_program_name = name;
-    }
-    CApplication* app = g_app;
-    if (app == nullptr)
-    {
-        ReportProblem("no application object");
-        return 1;
-    }
+    StartReporting(argc > 0 && argv != nullptr ? argv[0] : nullptr);
+    CApplication* app = &application;
     if (app->m_app_name.empty())
-        app->m_app_name = g_program_name;
+        app->m_app_name = ProgramName();
 
     std::string error;
-    if (!app->m_resources.Parse(ProgramResourceImage(), &error) ||
-        !app->m_resources.CheckAll(&error))
+    if (!app->m_resources.Parse(resources, &error) || !app->m_resources.CheckAll(&error))
     {
         ReportProblem("cannot read the program's resources: " + error);
         return 1;
     }
-    if (!GetPort()->Open(&error))
+    if (!port.Open(&error))
     {
         ReportProblem(error);
         return 1;
     }
 
+    g_app = app;
+    g_port = &port;
     if (app->InitInstance())
     {
         // A program that keeps running after start-up has windows of its own to serve.
-        while (app->m_pMainWindow != nullptr && app->m_pMainWindow->IsWindow())
+        while (!FailureReported() && app->m_pMainWindow != nullptr &&
+               app->m_pMainWindow->IsWindow())
         {
             CWindow::PaintPendingWindows();
-            GetPort()->WaitEvents();
+            port.WaitEvents();
         }
     }
     app->m_pMainWindow = nullptr;
-    return app->ExitInstance();
+    const int status = app->ExitInstance();
+    g_port = nullptr;
+    g_app = nullptr;
+    return FailureReported() ? 1 : status;
 }

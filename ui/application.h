@@ -2,13 +2,17 @@
 #pragma once
 
 #include "ui/message_map.h"
-#include "ui/resources.h"
+#include "ui/report.h"
+#include "ui/resources/resources.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 
 class CIcon;
+class CPort;
 class CWindow;
 
 class CApplication : public CMessageTarget
@@ -35,21 +39,22 @@ public:
     MESSAGE_MAP_DECLARE()
 
 private:
-    friend int RunApplication(int argc, char** argv);
+    friend int RunApplication(CApplication& application, CPort& port,
+                              std::span<const std::uint8_t> resources, int argc, char** argv);
 
     std::string m_app_name;
     CResourceSet m_resources;
     std::map<int, std::unique_ptr<CIcon>> m_icons;
 };
 
-// The one application object of the program, or null.
+// The application object RunApplication is running, or null outside a run.
 CApplication* GetApp();
 
 // Loads string `id` of the program's string table; an absent string gives false and "".
 bool LoadResourceString(std::string* out, int id);
 
-// One line on stderr, prefixed with the program's name.
-void ReportProblem(const std::string& text);
-
-// The framework's entry, called by main: resources, display, InitInstance, exit status.
-int RunApplication(int argc, char** argv);
+// The framework's entry, called by main with the program's application object, the display
+// port and the compiled resource image: resources, display, InitInstance, exit status. The
+// port is used only for the length of the call.
+int RunApplication(CApplication& application, CPort& port, std::span<const std::uint8_t> resources,
+                   int argc, char** argv);

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-int MulDiv(int number, int numerator, int denominator)
+int MulDivRound(int number, int numerator, int denominator)
 {
     if (denominator == 0)
         return -1;
@@ -25,7 +25,7 @@ DIALOG_BASE_UNITS BaseUnitsFromFont(int alphabet_extent, int height)
 
 RECTANGLE DialogUnitsToPixels(const DIALOG_BASE_UNITS& units, int x, int y, int cx, int cy)
 {
-    const int left = MulDiv(x, units.x, 4);
-    const int top = MulDiv(y, units.y, 8);
-    return {left, top, left + MulDiv(cx, units.x, 4), top + MulDiv(cy, units.y, 8)};
+    const int left = MulDivRound(x, units.x, 4);
+    const int top = MulDivRound(y, units.y, 8);
+    return {left, top, left + MulDivRound(cx, units.x, 4), top + MulDivRound(cy, units.y, 8)};
 }

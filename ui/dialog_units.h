@@ -4,8 +4,9 @@
 #include "ui/geometry.h"
 
 // number × numerator / denominator with the product in 64 bits, rounded half away from
-// zero; −1 when the denominator is 0.
-int MulDiv(int number, int numerator, int denominator);
+// zero; −1 when the denominator is 0: Windows' MulDiv, under a name of its own so that
+// it never binds to kernel32's where the Windows headers are included too.
+int MulDivRound(int number, int numerator, int denominator);
 
 struct DIALOG_BASE_UNITS
 {
@@ -17,5 +18,5 @@ struct DIALOG_BASE_UNITS
 DIALOG_BASE_UNITS BaseUnitsFromFont(int alphabet_extent, int height);
 
 // Position and size are mapped independently, so the right edge is
-// MulDiv(x) + MulDiv(cx), not MulDiv(x + cx).
+// MulDivRound(x) + MulDivRound(cx), not MulDivRound(x + cx).
 RECTANGLE DialogUnitsToPixels(const DIALOG_BASE_UNITS& units, int x, int y, int cx, int cy);

@@ -2,10 +2,11 @@
 #include "ui/draw_context.h"
 
 #include "ui/icon.h"
-#include "ui/window.h"
+#include "ui/port.h"
+#include "ui/surface.h"
 
-CDrawContext::CDrawContext(CWindow* window, const RECTANGLE& clip)
-    : m_window(window), m_surface(&window->Surface()), m_pixels(m_surface->Pixels()),
+CDrawContext::CDrawContext(CSurface* surface, CPortWindow* screen, const RECTANGLE& clip)
+    : m_surface(surface), m_screen(screen), m_pixels(m_surface->Pixels()),
       m_stride(static_cast<INDEX>(m_surface->Width())),
       m_spare_pixel(static_cast<INDEX>(m_surface->Width()) *
                     static_cast<INDEX>(m_surface->Height())),
@@ -84,32 +85,6 @@ void CDrawContext::Present()
     const RECTANGLE changed = Changed();
     if (changed.IsEmpty())
         return;
-    if (CPortWindow* port_window = m_window->PortWindow())
-        port_window->Present(*m_surface, changed);
-}
-
-CPaintContext::CPaintContext(CWindow* window) : CDrawContext(window, window->m_invalid)
-{
-    if (window->m_erase)
-    {
-        // Erasing goes through the window, as a window may paint its own background.
-        window->SendMessage(window->IsIconic() ? WM_ICONERASEBKGND : WM_ERASEBKGND, GetHandle());
-    }
-    // Painted from here on: what is invalidated while painting asks for another paint.
-    window->ValidateAll();
-    ++window->m_paint_contexts;
-}
-
-CPaintContext::~CPaintContext()
-{
-    Present();
-}
-
-CWindowContext::CWindowContext(CWindow* window) : CDrawContext(window, window->Surface().Bounds())
-{
-}
-
-CWindowContext::~CWindowContext()
-{
-    Present();
+    if (m_screen != nullptr)
+        m_screen->Present(*m_surface, changed);
 }

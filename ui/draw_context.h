@@ -1,16 +1,16 @@
-// Device contexts: drawing into a window's client surface, presented when the context ends.
+// A device context: drawing into a window's client surface, presented when the context ends.
 #pragma once
 
 #include "ui/geometry.h"
 #include "ui/messages.h"
-#include "ui/surface.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class CIcon;
-class CWindow;
+class CPortWindow;
+class CSurface;
 
 class CDrawContext
 {
@@ -55,13 +55,13 @@ public:
     }
 
 protected:
-    CDrawContext(CWindow* window, const RECTANGLE& clip);
+    // Draws into `surface`, clipped to `clip`; what changed goes to `screen` (when there is
+    // one) on Present.
+    CDrawContext(CSurface* surface, CPortWindow* screen, const RECTANGLE& clip);
     ~CDrawContext();
 
     // Hands the changed part to the port in one transfer.
     void Present();
-
-    CWindow* m_window;
 
 private:
     void MarkChanged(const RECTANGLE& rect);
@@ -75,6 +75,7 @@ private:
     using FLAG = std::uint16_t;
 
     CSurface* m_surface;
+    CPortWindow* m_screen;
     SCREEN_COLOR* m_pixels;
     INDEX m_stride;
     INDEX m_spare_pixel; // past the last pixel: where a pixel outside the clip goes
@@ -87,21 +88,4 @@ private:
     INDEX m_spare_column; // the same flag, from m_column_changed
     // What FillRect and DrawIcon changed.
     EXTENT m_box_left = 0, m_box_top = 0, m_box_right = 0, m_box_bottom = 0;
-};
-
-// For a paint message: clipped to the part of the client area that needs painting, which
-// it erases first when asked to; opening it marks the window painted.
-class CPaintContext : public CDrawContext
-{
-public:
-    explicit CPaintContext(CWindow* window);
-    ~CPaintContext();
-};
-
-// Covers the whole client area; taken with CWindow::GetDC and given back with ReleaseDC.
-class CWindowContext : public CDrawContext
-{
-public:
-    explicit CWindowContext(CWindow* window);
-    ~CWindowContext();
 };

@@ -21,10 +21,10 @@ const ICON_IMAGE* CIcon::ImageFor(int size) const
 
 const ICON_IMAGE* CIcon::Large() const
 {
-    return ImageFor(GetSystemMetrics(SM_CXICON));
+    return ImageFor(ICON_SIZE);
 }
 
 const ICON_IMAGE* CIcon::Small() const
 {
-    return ImageFor(GetSystemMetrics(SM_CXSMICON));
+    return ImageFor(SMALL_ICON_SIZE);
 }

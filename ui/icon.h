@@ -1,7 +1,7 @@
 // An icon loaded from an icon group: the image for each of the two system sizes.
 #pragma once
 
-#include "ui/resources.h"
+#include "ui/resources/icon_image.h"
 
 class CIcon
 {

@@ -1,4 +1,6 @@
 // Window message, system command and system metric numbers, with the values Windows documents.
+// Where the Windows headers came first they define these names as macros of the same values,
+// so each group is declared here only when its first name is not yet defined.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +9,7 @@ using MSG_WPARAM = std::uintptr_t;
 using MSG_LPARAM = std::intptr_t;
 using MSG_RESULT = std::intptr_t;
 
+#ifndef WM_SIZE
 enum : unsigned
 {
     WM_SIZE = 0x0005,
@@ -20,8 +23,10 @@ enum : unsigned
     WM_COMMAND = 0x0111,
     WM_SYSCOMMAND = 0x0112,
 };
+#endif
 
 // System commands. Their low four bits are the system's own: compare (command & 0xFFF0).
+#ifndef SC_SIZE
 enum : unsigned
 {
     SC_SIZE = 0xF000,
@@ -33,7 +38,9 @@ enum : unsigned
     SC_KEYMENU = 0xF100,
     SC_RESTORE = 0xF120,
 };
+#endif
 
+#ifndef SM_CXICON
 enum : int
 {
     SM_CXICON = 11,
@@ -41,11 +48,14 @@ enum : int
     SM_CXSMICON = 49,
     SM_CYSMICON = 50,
 };
+#endif
 
+#ifndef BN_CLICKED
 enum : unsigned
 {
     BN_CLICKED = 0,
 };
+#endif
 
 // Framework commands.
 enum : unsigned
@@ -53,19 +63,23 @@ enum : unsigned
     ID_HELP = 0xE146,
 };
 
+#ifndef ICON_SMALL
 enum : int
 {
     ICON_SMALL = 0,
     ICON_BIG = 1,
 };
+#endif
 
 // Menu item flags for CPopupMenu::AppendMenu.
+#ifndef MF_STRING
 enum : unsigned
 {
     MF_STRING = 0x0000,
     MF_GRAYED = 0x0001,
     MF_SEPARATOR = 0x0800,
 };
+#endif
 
 // A command's wParam: notification code in the high word, control id in the low word.
 constexpr MSG_WPARAM MakeCommandParam(unsigned code, unsigned id)
@@ -81,4 +95,6 @@ constexpr unsigned CommandCode(MSG_WPARAM wparam)
     return static_cast<unsigned>((wparam >> 16) & 0xFFFF);
 }
 
-int GetSystemMetrics(int index);
+// The icon sizes every port shows (SM_CXICON and SM_CXSMICON).
+constexpr int ICON_SIZE = 32;
+constexpr int SMALL_ICON_SIZE = 16;

@@ -6,18 +6,15 @@
 #include "ui/icon.h"
 #include "ui/window_styles.h"
 
-#include <set>
-
 namespace
 {
 // A missing font is reported once, however many dialogs use it.
 PORT_FONT_METRICS MeasureDialogFont(const PORT_FONT& font, const std::string& sample)
 {
-    static std::set<std::string> reported;
     std::string warning;
-    const PORT_FONT_METRICS metrics = GetPort()->MeasureFont(font, sample, &warning);
-    if (!warning.empty() && reported.insert(warning).second)
-        ReportProblem(warning);
+    const PORT_FONT_METRICS metrics = CurrentPort().MeasureFont(font, sample, &warning);
+    if (!warning.empty())
+        ReportProblemOnce(warning);
     return metrics;
 }
 
@@ -131,7 +128,11 @@ int CModalDialog::RunModal()
     m_ended = false;
     m_result = 0;
     m_focus = -1;
-    CreatePortWindow(desc, style);
+    if (!CreatePortWindow(desc, style))
+    {
+        m_controls.clear();
+        return -1;
+    }
     // Only an owner this run disabled is enabled again: an outer run may still need it off.
     const bool disables_owner = owner != nullptr && owner->IsWindowEnabled();
     if (disables_owner)
@@ -156,19 +157,20 @@ int CModalDialog::RunModal()
         PortWindow()->Show();
     }
 
-    while (!m_ended)
+    // A failure elsewhere (an owned window the platform refused) ends the run as well.
+    while (!m_ended && !FailureReported())
     {
         PaintPendingWindows();
-        if (m_ended)
+        if (m_ended || FailureReported())
             break;
-        GetPort()->WaitEvents();
+        CurrentPort().WaitEvents();
     }
 
     if (disables_owner)
         owner->EnableWindow(true);
     DestroyPortWindow();
     m_controls.clear();
-    return m_result;
+    return m_ended ? m_result : -1;
 }
 
 void CModalDialog::EndDialog(int result)
@@ -179,7 +181,7 @@ void CModalDialog::EndDialog(int result)
 
 bool CModalDialog::OnInitDialog()
 {
-    CDialogData data(this, false);
+    CDialogData data;
     ExchangeData(&data);
     return true;
 }
@@ -188,7 +190,7 @@ void CModalDialog::ExchangeData(CDialogData*) {}
 
 void CModalDialog::OnOK()
 {
-    CDialogData data(this, true);
+    CDialogData data;
     ExchangeData(&data);
     EndDialog(IDOK);
 }

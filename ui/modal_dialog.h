@@ -8,14 +8,10 @@
 
 class CModalDialog;
 
-// Passed to ExchangeData: whether values go from the controls to the members or back.
+// Passed to ExchangeData. The framework binds no control values to members, so it carries
+// nothing; a dialog's override still receives one, and passes it on to its base.
 class CDialogData
 {
-public:
-    CDialogData(CModalDialog* dialog, bool save) : m_dialog(dialog), m_save(save) {}
-
-    CModalDialog* m_dialog;
-    bool m_save;
 };
 
 class CModalDialog : public CWindow
@@ -24,7 +20,8 @@ public:
     explicit CModalDialog(int template_id, CWindow* parent = nullptr);
 
     // Builds the dialog from its template, runs it until EndDialog and destroys it.
-    // Returns EndDialog's result, or -1 when the dialog could not be built.
+    // Returns EndDialog's result, or -1 when the dialog could not be built or the run
+    // ended on a failure.
     int RunModal();
     void EndDialog(int result);
 

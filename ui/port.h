@@ -1,8 +1,9 @@
 // The narrow interface between the framework and a platform port (headless, FLTK, Win32).
+// The program's main makes one port and hands it to RunApplication; nothing else names one.
 #pragma once
 
 #include "ui/geometry.h"
-#include "ui/resources.h"
+#include "ui/resources/icon_image.h"
 #include "ui/surface.h"
 
 #include <cstdint>
@@ -154,8 +155,10 @@ public:
     // `warning` when no installed font covers the sample text (the dialog's own texts).
     virtual PORT_FONT_METRICS MeasureFont(const PORT_FONT& font, const std::string& sample,
                                           std::string* warning) = 0;
-    virtual std::unique_ptr<CPortWindow> CreateWindow(const PORT_WINDOW_DESC& desc,
-                                                      IPortWindowEvents* events) = 0;
+    // A window with its controls, not yet shown; null with a one-line message when the
+    // platform refuses it.
+    virtual std::unique_ptr<CPortWindow>
+    OpenWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events, std::string* error) = 0;
     // Waits for and dispatches at least one event.
     virtual void WaitEvents() = 0;
     // Whether windows have the system's own window menu, which opens as the system opens
@@ -164,5 +167,6 @@ public:
     virtual bool HasNativeWindowMenu() const = 0;
 };
 
-// The port this build links: each port library defines it.
-CPort* GetPort();
+// The port of the running program, as main handed it to RunApplication: how the
+// framework's windows and dialogs reach the display.
+CPort& CurrentPort();

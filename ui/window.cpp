@@ -2,6 +2,7 @@
 #include "ui/window.h"
 
 #include "ui/icon.h"
+#include "ui/report.h"
 #include "ui/window_styles.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ std::vector<CWindow*>& LiveWindows()
 
 bool NativeWindowMenu()
 {
-    return GetPort()->HasNativeWindowMenu();
+    return CurrentPort().HasNativeWindowMenu();
 }
 } // namespace
 
@@ -94,6 +95,21 @@ MSG_RESULT CWindow::DefWindowProc(unsigned message, MSG_WPARAM wparam, MSG_LPARA
     }
 }
 
+int CWindow::GetSystemMetrics(int index)
+{
+    switch (index)
+    {
+    case SM_CXICON:
+    case SM_CYICON:
+        return ICON_SIZE;
+    case SM_CXSMICON:
+    case SM_CYSMICON:
+        return SMALL_ICON_SIZE;
+    default:
+        return 0;
+    }
+}
+
 void CWindow::OnPaint()
 {
     // Opening and closing a paint context erases what needs it and marks it painted.
@@ -162,6 +178,15 @@ void CWindow::Invalidate(bool erase)
     m_erase = m_erase || erase;
 }
 
+void CWindow::BeginPaint(CDrawContext* dc)
+{
+    if (m_erase)
+        SendMessage(m_minimised ? WM_ICONERASEBKGND : WM_ERASEBKGND, dc->GetHandle());
+    // Painted from here on: what is invalidated while painting asks for another paint.
+    ValidateAll();
+    ++m_paint_contexts;
+}
+
 void CWindow::ValidateAll()
 {
     m_invalid = {};
@@ -189,15 +214,24 @@ void CWindow::PaintPendingWindows()
     }
 }
 
-void CWindow::CreatePortWindow(const PORT_WINDOW_DESC& desc, unsigned style)
+bool CWindow::CreatePortWindow(const PORT_WINDOW_DESC& desc, unsigned style)
 {
     m_style = style;
     m_surface.Resize(desc.client_width, desc.client_height, FACE_COLOR);
     BuildSystemMenu();
-    m_port_window = GetPort()->CreateWindow(desc, this);
+    std::string error;
+    m_port_window = CurrentPort().OpenWindow(desc, this, &error);
+    if (!m_port_window)
+    {
+        ReportFailure("cannot create the window \"" + desc.caption + "\": " + error);
+        m_system_menu.reset();
+        m_surface.Resize(0, 0, FACE_COLOR);
+        return false;
+    }
     m_port_window->SetSystemMenu(m_system_menu ? m_system_menu->Items()
                                                : std::vector<PORT_MENU_ITEM>{});
     Invalidate(true);
+    return true;
 }
 
 void CWindow::DestroyPortWindow()
@@ -319,4 +353,25 @@ void CWindow::OnPortSysCommand(unsigned command, std::intptr_t lparam)
 {
     if (m_enabled)
         SendMessage(WM_SYSCOMMAND, command, lparam);
+}
+
+CPaintContext::CPaintContext(CWindow* window)
+    : CDrawContext(&window->Surface(), window->PortWindow(), window->InvalidRect())
+{
+    window->BeginPaint(this);
+}
+
+CPaintContext::~CPaintContext()
+{
+    Present();
+}
+
+CWindowContext::CWindowContext(CWindow* window)
+    : CDrawContext(&window->Surface(), window->PortWindow(), window->Surface().Bounds())
+{
+}
+
+CWindowContext::~CWindowContext()
+{
+    Present();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CIcon;
+class CWindowContext;
 
 // The dialog face colour, under everything a window does not draw itself.
 constexpr SCREEN_COLOR FACE_COLOR = MakeScreenColor(240, 240, 240);
@@ -24,6 +25,9 @@ public:
     CWindow& operator=(const CWindow&) = delete;
 
     MSG_RESULT SendMessage(unsigned message, MSG_WPARAM wparam = 0, MSG_LPARAM lparam = 0);
+
+    // The system metrics a window's code asks for (the icon sizes); 0 for any other.
+    static int GetSystemMetrics(int index);
 
     bool IsWindow() const { return m_port_window != nullptr; }
     void GetClientRect(RECTANGLE* rect) const;
@@ -46,6 +50,10 @@ public:
     void Invalidate(bool erase = true);
     void ValidateAll();
     bool NeedsPaint() const { return !m_invalid.IsEmpty(); }
+    const RECTANGLE& InvalidRect() const { return m_invalid; }
+    // What opening a paint context does: erases what needs it (through the window's own
+    // erase handling, with `dc`) and marks the window painted.
+    void BeginPaint(CDrawContext* dc);
     // Sends a paint message to every window that needs one.
     static void PaintPendingWindows();
 
@@ -60,7 +68,8 @@ protected:
     void OnPaint();
     void OnSysCommand(unsigned id, MSG_LPARAM lparam);
 
-    void CreatePortWindow(const PORT_WINDOW_DESC& desc, unsigned style);
+    // False, with the failure reported, when the platform refuses the window.
+    bool CreatePortWindow(const PORT_WINDOW_DESC& desc, unsigned style);
     void DestroyPortWindow();
     void TrackSystemMenu(int x, int y);
 
@@ -73,8 +82,6 @@ protected:
     void OnPortSysCommand(unsigned command, std::intptr_t lparam) override;
 
 private:
-    friend class CPaintContext;
-
     void BuildSystemMenu();
     void UpdateSystemMenuStates();
 
@@ -90,4 +97,21 @@ private:
     const CIcon* m_icon_big = nullptr;
     const CIcon* m_icon_small = nullptr;
     std::vector<std::unique_ptr<CWindowContext>> m_contexts;
+};
+
+// For a paint message: clipped to the part of the client area that needs painting, which
+// it erases first when asked to; opening it marks the window painted.
+class CPaintContext : public CDrawContext
+{
+public:
+    explicit CPaintContext(CWindow* window);
+    ~CPaintContext();
+};
+
+// Covers the whole client area; taken with CWindow::GetDC and given back with ReleaseDC.
+class CWindowContext : public CDrawContext
+{
+public:
+    explicit CWindowContext(CWindow* window);
+    ~CWindowContext();
 };

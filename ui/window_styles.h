@@ -2,9 +2,12 @@
 #pragma once
 
 // Plain numeric #defines only: the resource compilers preprocess this file too, so it may
-// hold nothing they cannot read (no C++, no casts).
+// hold nothing they cannot read (no C++, no casts). Where the Windows headers came first
+// they define these names with the same values, so each group is defined here only when its
+// first name is not yet defined.
 
 // Window styles.
+#ifndef WS_OVERLAPPED
 #define WS_OVERLAPPED 0x00000000L
 #define WS_POPUP 0x80000000L
 #define WS_CHILD 0x40000000L
@@ -30,8 +33,10 @@
 #define WS_OVERLAPPEDWINDOW                                                                        \
     (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
 #define WS_POPUPWINDOW (WS_POPUP | WS_BORDER | WS_SYSMENU)
+#endif
 
 // Extended window styles.
+#ifndef WS_EX_DLGMODALFRAME
 #define WS_EX_DLGMODALFRAME 0x00000001L
 #define WS_EX_NOPARENTNOTIFY 0x00000004L
 #define WS_EX_TOPMOST 0x00000008L
@@ -44,8 +49,10 @@
 #define WS_EX_CONTROLPARENT 0x00010000L
 #define WS_EX_STATICEDGE 0x00020000L
 #define WS_EX_APPWINDOW 0x00040000L
+#endif
 
 // Dialog styles.
+#ifndef DS_ABSALIGN
 #define DS_ABSALIGN 0x0001L
 #define DS_SYSMODAL 0x0002L
 #define DS_3DLOOK 0x0004L
@@ -61,8 +68,10 @@
 #define DS_CENTERMOUSE 0x1000L
 #define DS_CONTEXTHELP 0x2000L
 #define DS_SHELLFONT (DS_SETFONT | DS_FIXEDSYS)
+#endif
 
 // Button styles: the low four bits are the kind of button.
+#ifndef BS_PUSHBUTTON
 #define BS_PUSHBUTTON 0x0000L
 #define BS_DEFPUSHBUTTON 0x0001L
 #define BS_CHECKBOX 0x0002L
@@ -75,8 +84,10 @@
 #define BS_AUTORADIOBUTTON 0x0009L
 #define BS_OWNERDRAW 0x000BL
 #define BS_TYPEMASK 0x000FL
+#endif
 
 // Static control styles: the low five bits are the kind of control.
+#ifndef SS_LEFT
 #define SS_LEFT 0x0000L
 #define SS_CENTER 0x0001L
 #define SS_RIGHT 0x0002L
@@ -96,8 +107,10 @@
 #define SS_CENTERIMAGE 0x0200L
 #define SS_REALSIZEIMAGE 0x0800L
 #define SS_SUNKEN 0x1000L
+#endif
 
 // Version resource.
+#ifndef VS_VERSION_INFO
 #define VS_VERSION_INFO 1
 #define VS_FFI_SIGNATURE 0xFEEF04BDL
 #define VS_FFI_STRUCVERSION 0x00010000L
@@ -119,15 +132,22 @@
 #define VFT_DLL 0x00000002L
 #define VFT_STATIC_LIB 0x00000007L
 #define VFT2_UNKNOWN 0x00000000L
+#endif
 
 // Resource languages (LANGUAGE statement: primary language, sub-language).
+#ifndef LANG_NEUTRAL
 #define LANG_NEUTRAL 0x00
 #define LANG_ENGLISH 0x09
 #define LANG_JAPANESE 0x11
 #define SUBLANG_NEUTRAL 0x00
 #define SUBLANG_DEFAULT 0x01
+#endif
 
 // Dialog command identifiers; IDC_STATIC marks controls that are never addressed.
+#ifndef IDOK
 #define IDOK 1
 #define IDCANCEL 2
+#endif
+#ifndef IDC_STATIC
 #define IDC_STATIC (-1)
+#endif

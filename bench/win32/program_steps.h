@@ -1,5 +1,5 @@
-// The program's side of the Windows repaint benchmark, callable without the framework's headers
-// (whose message constants and styles collide with windows.h).
+// The program's side of the Windows repaint benchmark, in a file of its own: where windows.h is
+// included, its SendMessage macro renames every call of CWindow::SendMessage.
 #pragma once
 
 // Runs the program (its render dialog, modally) as its own entry point would.

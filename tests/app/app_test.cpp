@@ -4,6 +4,7 @@
 #include "resource.h"
 
 #include "core/render.h"
+#include "program_resources.h"
 #include "ui/headless/headless_port.h"
 #include "ui/icon.h"
 #include "ui/window.h"
@@ -15,26 +16,27 @@
 #include <string>
 #include <vector>
 
-// Calls to ShutdownRender from the program are routed here by the linker (--wrap), so the
-// test can count them without the core knowing.
-extern "C" void __real__Z14ShutdownRenderv();
 namespace
 {
+// The program's call to ShutdownRender comes here, so the test can count it.
 int g_shutdowns = 0;
-}
-extern "C" void __wrap__Z14ShutdownRenderv()
+void CountShutdown()
 {
     ++g_shutdowns;
-    __real__Z14ShutdownRenderv();
+    ShutdownRender();
 }
 
-namespace
-{
 const char* const ABOUT_CAPTION = "quorleのﾊﾞｰｼﾞｮﾝ情報";
 
+// A fresh display for each run: FreshPort makes a new one.
+std::unique_ptr<CHeadlessPort> g_port = std::make_unique<CHeadlessPort>();
 CHeadlessPort& Port()
 {
-    return CHeadlessPort::Instance();
+    return *g_port;
+}
+void FreshPort()
+{
+    g_port = std::make_unique<CHeadlessPort>();
 }
 CHeadlessWindow* Main()
 {
@@ -55,8 +57,9 @@ class AppTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Port().Reset();
+        FreshPort();
         g_shutdowns = 0;
+        theApp.m_pfnShutdownRender = &CountShutdown;
     }
 
     int Run(std::vector<std::function<void()>> steps)
@@ -65,7 +68,7 @@ protected:
             Port().Post(std::move(step));
         char name[] = "quorle";
         char* argv[] = {name, nullptr};
-        const int status = RunApplication(1, argv);
+        const int status = RunApplication(theApp, Port(), ProgramResourceImage(), 1, argv);
         EXPECT_FALSE(Port().RanOutOfSteps()) << "the dialog outlived its script";
         EXPECT_TRUE(Port().Windows().empty());
         return status;
@@ -140,7 +143,7 @@ TEST_F(AppTest, TooSmallClientDrawsNoImage)
     } cases[] = {{130, 300}, {400, 20}, {131, 21}, {1, 1}, {0, 0}};
     for (const CASE& c : cases)
     {
-        Port().Reset();
+        FreshPort();
         const bool n_is_zero = c.width <= 130 || c.height <= 20;
         Run({Resize(c.width, c.height),
              [&]
@@ -161,7 +164,7 @@ TEST_F(AppTest, AtN512EveryBufferPixelIsDrawnOnceAndAt1024As2By2Blocks)
 {
     for (const int n : {512, 1024})
     {
-        Port().Reset();
+        FreshPort();
         Run({Resize(n + 130, n + 20), [] { Main()->UserClick(IDC_RENDER); },
              [n]
              {
@@ -300,7 +303,7 @@ TEST_F(AppTest, EveryWayOfClosingEndsTheProgramAlike)
     };
     for (const END_CASE& c : cases)
     {
-        Port().Reset();
+        FreshPort();
         g_shutdowns = 0;
         EXPECT_EQ(Run({c.step}), 0) << c.what;
         EXPECT_EQ(g_shutdowns, 1) << c.what;

@@ -1,6 +1,6 @@
 // The resource loader on arbitrary bytes: it must answer false with a message, never read
 // outside the image, hang or ask for unbounded memory.
-#include "ui/resources.h"
+#include "ui/resources/resources.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include "resource.h"
 
 #include "core/render.h"
+#include "program_resources.h"
 #include "ui/headless/headless_port.h"
 #include "ui/window.h"
 #include "ui/window_styles.h"
@@ -17,9 +18,15 @@ namespace
 {
 const char* const ABOUT_CAPTION = "quorleのﾊﾞｰｼﾞｮﾝ情報";
 
+// A fresh display for each run: FreshPort makes a new one.
+std::unique_ptr<CHeadlessPort> g_port = std::make_unique<CHeadlessPort>();
 CHeadlessPort& Port()
 {
-    return CHeadlessPort::Instance();
+    return *g_port;
+}
+void FreshPort()
+{
+    g_port = std::make_unique<CHeadlessPort>();
 }
 
 CHeadlessWindow* Main()
@@ -55,7 +62,7 @@ std::function<void()> Resize(int width, int height)
 
 TEST(MemcheckSession, EveryPartOfTheDialogRunsAndTheProgramEndsCleanly)
 {
-    Port().Reset();
+    FreshPort();
     const std::vector<std::function<void()>> steps = {
         CheckPicture(),
         [] { Main()->UserClick(IDC_RENDER); },
@@ -106,7 +113,7 @@ TEST(MemcheckSession, EveryPartOfTheDialogRunsAndTheProgramEndsCleanly)
         Port().Post(step);
     char name[] = "quorle";
     char* argv[] = {name, nullptr};
-    EXPECT_EQ(RunApplication(1, argv), 0);
+    EXPECT_EQ(RunApplication(theApp, Port(), ProgramResourceImage(), 1, argv), 0);
     EXPECT_FALSE(Port().RanOutOfSteps()) << "the dialog outlived its script";
     EXPECT_TRUE(Port().Windows().empty());
 }

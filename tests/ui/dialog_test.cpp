@@ -1,5 +1,6 @@
 // Dialogs through the headless port: templates, a Windows dialog's keyboard, the system menu,
 // modal runs and painting into the client surface.
+#include "program_resources.h"
 #include "ui/application.h"
 #include "ui/headless/headless_port.h"
 #include "ui/modal_dialog.h"
@@ -92,9 +93,15 @@ MESSAGE_MAP_BEGIN(CProbeDialog, CModalDialog)
 ON_BUTTON_CLICKED(EXTRA_BUTTON, &CProbeDialog::OnExtra)
 MESSAGE_MAP_END()
 
+// A fresh display for each run: FreshPort makes a new one.
+std::unique_ptr<CHeadlessPort> g_port = std::make_unique<CHeadlessPort>();
 CHeadlessPort& Port()
 {
-    return CHeadlessPort::Instance();
+    return *g_port;
+}
+void FreshPort()
+{
+    g_port = std::make_unique<CHeadlessPort>();
 }
 CHeadlessWindow* Top()
 {
@@ -104,7 +111,7 @@ CHeadlessWindow* Top()
 class DialogTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { Port().Reset(); }
+    void SetUp() override { FreshPort(); }
 
     // Runs `body` as the application's start-up; `steps` play one per wait for events.
     int Run(std::function<void()> body, std::vector<std::function<void()>> steps)
@@ -114,7 +121,7 @@ protected:
         g_body = std::move(body);
         char name[] = "uitest";
         char* argv[] = {name, nullptr};
-        const int status = RunApplication(1, argv);
+        const int status = RunApplication(g_app, Port(), ProgramResourceImage(), 1, argv);
         EXPECT_FALSE(Port().RanOutOfSteps()) << "the dialog outlived its script";
         return status;
     }
@@ -231,7 +238,7 @@ TEST_F(DialogTest, KeyboardActsAsInAWindowsDialog)
     };
     for (const KEY_CASE& c : cases)
     {
-        Port().Reset();
+        FreshPort();
         const auto [result, log] = RunProbe(c.steps);
         EXPECT_EQ(result, c.result) << c.what;
         EXPECT_EQ(log, c.log) << c.what;
@@ -272,7 +279,7 @@ TEST_F(DialogTest, SystemMenuFollowsTheWindowStyles)
                   EXPECT_EQ(MenuIdsAndStates(Top()->SystemMenu()), expected);
               },
               Key(KEY_ESCAPE)});
-    Port().Reset();
+    FreshPort();
     RunProbe({Key(KEY_SPACE, false, true),
               [&]
               {
@@ -453,7 +460,7 @@ TEST_F(DialogTest, MaximisedWindowShowsInItsMenuAndOutlastsMinimising)
              [] { Top()->UserMaximise(); }, // the title bar's button: the framework hears nothing
              [] { Top()->UserSysCommand(SC_MAXIMIZE); }})
     {
-        Port().Reset();
+        FreshPort();
         RunProbe({maximise, [] { Top()->UserMinimise(); },
                   [] { Top()->UserSysCommand(SC_RESTORE); }, [] { Top()->UserContextClick(1, 1); },
                   [&]
@@ -632,14 +639,73 @@ TEST_F(DialogTest, ContextHeldAcrossAResizeEndsWithItsSurface)
         {});
 }
 
-TEST_F(DialogTest, FontWarningIsReportedOnceAndTheDialogStillRuns)
+TEST_F(DialogTest, FontWarningIsReportedOnceARunAndTheDialogsStillRun)
 {
-    Port().SetFontWarning("no installed font covers the dialog's Japanese text");
-    ::testing::internal::CaptureStderr();
-    RunProbe({Key(KEY_ESCAPE)});
-    RunProbe({Key(KEY_ESCAPE)});
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "uitest: no installed font covers the dialog's Japanese text\n");
+    const std::string warning = "no installed font covers the dialog's Japanese text";
+    const auto two_dialogs = [&]
+    {
+        Port().SetFontWarning(warning);
+        ::testing::internal::CaptureStderr();
+        Run(
+            []
+            {
+                CProbeDialog sizable;
+                EXPECT_EQ(sizable.RunModal(), IDCANCEL);
+                CProbeDialog fixed(FIXED_TEMPLATE);
+                EXPECT_EQ(fixed.RunModal(), IDCANCEL);
+            },
+            {Key(KEY_ESCAPE), Key(KEY_ESCAPE)});
+        return ::testing::internal::GetCapturedStderr();
+    };
+    EXPECT_EQ(two_dialogs(), "uitest: " + warning + "\n");
+    // A new run on a new display starts with nothing reported.
+    FreshPort();
+    EXPECT_EQ(two_dialogs(), "uitest: " + warning + "\n");
+}
+
+// A window the platform refuses ends the program with status 1 and one line naming it, whether
+// it is the first dialog or one opened from it; nothing is left shown or disabled.
+TEST_F(DialogTest, RefusedWindowEndsTheRunWithTheMessage)
+{
+    struct REFUSAL_CASE
+    {
+        const char* what;
+        bool refuse_first;
+        std::vector<std::function<void()>> steps;
+        const char* caption; // of the refused window
+    };
+    const std::vector<REFUSAL_CASE> cases = {
+        {"the first dialog", true, {}, "quorle"},
+        {"a dialog opened from it",
+         false,
+         {[] { Port().RefuseWindows(1); }, [] { Top()->UserClick(EXTRA_BUTTON); }},
+         "quorleのﾊﾞｰｼﾞｮﾝ情報"},
+    };
+    for (const REFUSAL_CASE& c : cases)
+    {
+        FreshPort();
+        if (c.refuse_first)
+            Port().RefuseWindows(1);
+        int result = 0;
+        std::vector<std::string> log;
+        ::testing::internal::CaptureStderr();
+        const int status = Run(
+            [&]
+            {
+                CProbeDialog dialog;
+                dialog.m_extra_opens_fixed = true;
+                result = dialog.RunModal();
+                log = dialog.m_log;
+            },
+            c.steps);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  std::string("uitest: cannot create the window \"") + c.caption +
+                      "\": the display refused it\n")
+            << c.what;
+        EXPECT_EQ(status, 1) << c.what;
+        EXPECT_EQ(result, -1) << c.what;
+        EXPECT_TRUE(Port().Windows().empty()) << c.what;
+    }
 }
 
 TEST_F(DialogTest, NoDisplayStopsTheStartWithTheMessage)
@@ -650,7 +716,7 @@ TEST_F(DialogTest, NoDisplayStopsTheStartWithTheMessage)
     char name[] = "uitest";
     char* argv[] = {name, nullptr};
     g_body = [&] { started = true; };
-    EXPECT_EQ(RunApplication(1, argv), 1);
+    EXPECT_EQ(RunApplication(g_app, Port(), ProgramResourceImage(), 1, argv), 1);
     EXPECT_FALSE(started);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "uitest: cannot open display \":99\"\n");
 }

@@ -10,7 +10,7 @@ struct MULDIV_CASE
     int number, numerator, denominator, expected;
 };
 
-TEST(MulDivTest, RoundsHalfAwayFromZero)
+TEST(MulDivRoundTest, RoundsHalfAwayFromZero)
 {
     const MULDIV_CASE cases[] = {
         {7, 7, 4, 12},    // 12.25
@@ -28,13 +28,13 @@ TEST(MulDivTest, RoundsHalfAwayFromZero)
         {2000000000, 3, 4, 1500000000},
     };
     for (const MULDIV_CASE& c : cases)
-        EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.expected)
+        EXPECT_EQ(MulDivRound(c.number, c.numerator, c.denominator), c.expected)
             << c.number << " * " << c.numerator << " / " << c.denominator;
 }
 
-TEST(MulDivTest, ZeroDenominatorGivesMinusOne)
+TEST(MulDivRoundTest, ZeroDenominatorGivesMinusOne)
 {
-    EXPECT_EQ(MulDiv(5, 7, 0), -1);
+    EXPECT_EQ(MulDivRound(5, 7, 0), -1);
 }
 
 TEST(DialogUnitsTest, BaseUnitsFromFontMetrics)
@@ -64,7 +64,7 @@ TEST(DialogUnitsTest, TemplateRectanglesWithBaseUnits7By13)
         {"render dialog client", 0, 0, 326, 273, {0, 0, 571, 444}},
         {"OK", 7, 7, 50, 14, {12, 11, 100, 34}},
         {"Cancel", 7, 28, 50, 14, {12, 46, 100, 69}},
-        // Mapped as one rectangle the right edge would be MulDiv(58) = 102.
+        // Mapped as one rectangle the right edge would be MulDivRound(58) = 102.
         {"Render", 7, 49, 51, 28, {12, 80, 101, 126}},
         {"About box client", 0, 0, 235, 55, {0, 0, 411, 89}},
         {"About icon", 11, 17, 20, 20, {19, 28, 54, 61}},

@@ -1,6 +1,7 @@
 // Damaged copies of the program's resource image: false, a message naming the resource, no crash.
+#include "program_resources.h"
 #include "res_records.h"
-#include "ui/resources.h"
+#include "ui/resources/resources.h"
 
 #include <gtest/gtest.h>
 

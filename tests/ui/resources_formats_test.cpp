@@ -1,6 +1,6 @@
 // Resource encodings the program's script does not use, built byte by byte.
 #include "res_records.h"
-#include "ui/resources.h"
+#include "ui/resources/resources.h"
 #include "ui/window_styles.h"
 
 #include <gtest/gtest.h>

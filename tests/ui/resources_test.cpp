@@ -1,7 +1,8 @@
 // The program's compiled resource script read back through the loader.
 #include "app/resource.h"
 #include "icon_source.h"
-#include "ui/resources.h"
+#include "program_resources.h"
+#include "ui/resources/resources.h"
 #include "ui/window_styles.h"
 
 #include <gtest/gtest.h>

@@ -9,34 +9,6 @@
 
 namespace
 {
-// "Alt+F4" after a tab, as the window menu writes its accelerators, as an FLTK shortcut
-// (which the menu then both shows and answers); 0 when it is not of that form.
-int ParseAccelerator(const std::string& text)
-{
-    int modifiers = 0;
-    std::string rest = text;
-    for (;;)
-    {
-        if (rest.rfind("Alt+", 0) == 0)
-            modifiers |= FL_ALT, rest.erase(0, 4);
-        else if (rest.rfind("Ctrl+", 0) == 0)
-            modifiers |= FL_CTRL, rest.erase(0, 5);
-        else if (rest.rfind("Shift+", 0) == 0)
-            modifiers |= FL_SHIFT, rest.erase(0, 6);
-        else
-            break;
-    }
-    if (rest.size() >= 2 && rest[0] == 'F' &&
-        rest.find_first_not_of("0123456789", 1) == std::string::npos)
-    {
-        const int number = std::stoi(rest.substr(1));
-        return number >= 1 && number <= 35 ? modifiers | (FL_F + number) : 0;
-    }
-    if (rest.size() == 1 && rest[0] > ' ' && rest[0] < 0x7f)
-        return modifiers | (rest[0] >= 'A' && rest[0] <= 'Z' ? rest[0] - 'A' + 'a' : rest[0]);
-    return 0;
-}
-
 // FLTK 1.3's popup hides itself the moment an event ends it (Escape, a pick, a click
 // outside) but goes on handling the events already read with that one: a Shift+Tab,
 // BackSpace or Up after Escape then reads before its array of menus, and a letter or click
@@ -87,12 +59,9 @@ int RunPopupMenu(Fl_Menu_Button* anchor, const std::vector<PORT_MENU_ITEM>& item
                 menu.back().flags |= FL_MENU_DIVIDER;
             continue;
         }
-        const std::size_t tab = item.text.find('\t');
-        labels.push_back(item.text.substr(0, tab));
+        labels.push_back(item.text);
         Fl_Menu_Item entry{};
         entry.text = labels.back().c_str();
-        entry.shortcut_ =
-            tab == std::string::npos ? 0 : ParseAccelerator(item.text.substr(tab + 1));
         entry.flags = item.enabled ? 0 : FL_MENU_INACTIVE;
         entry.labeltype_ = FL_NORMAL_LABEL;
         // The default item is bold; the next font number is the bold variant.

@@ -1,6 +1,7 @@
 // Opening the X display, the dialog font, windows and the event wait of the FLTK port.
 #include "ui/fltk/fltk_port.h"
 
+#include "ui/fltk/fltk_factory.h"
 #include "ui/fltk/fltk_font.h"
 #include "ui/fltk/fltk_window.h"
 
@@ -20,6 +21,9 @@ const char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 const char FONT_WARNING[] =
     "no installed font covers the dialog's Japanese text; install fonts-ipafont-gothic";
 const char NO_FONT_ERROR[] = "no fonts are installed; install fonts-ipafont-gothic";
+// The largest window side X's geometry requests can carry (position and size together
+// stay within signed 16 bits).
+constexpr int MAX_X_EXTENT = 32767;
 
 // Xlib calls this when the server goes away and exits if it returns. Ending here keeps
 // it to one line and skips the exit handlers, which would talk to the lost server.
@@ -97,9 +101,18 @@ PORT_FONT_METRICS CFltkPort::MeasureFont(const PORT_FONT& font, const std::strin
     return metrics;
 }
 
-std::unique_ptr<CPortWindow> CFltkPort::CreateWindow(const PORT_WINDOW_DESC& desc,
-                                                     IPortWindowEvents* events)
+std::unique_ptr<CPortWindow> CFltkPort::OpenWindow(const PORT_WINDOW_DESC& desc,
+                                                   IPortWindowEvents* events, std::string* error)
 {
+    // X carries a window's size in 16 bits and its position in signed 16 bits; what does
+    // not fit would be cut to another size without a word.
+    if (desc.client_width < 1 || desc.client_height < 1 || desc.client_width > MAX_X_EXTENT ||
+        desc.client_height > MAX_X_EXTENT)
+    {
+        *error = "a client area of " + std::to_string(desc.client_width) + " x " +
+                 std::to_string(desc.client_height) + " pixels does not fit the X protocol";
+        return nullptr;
+    }
     auto it = m_fonts.find(desc.font.face);
     bool covers = false;
     const Fl_Font font =
@@ -115,8 +128,7 @@ void CFltkPort::WaitEvents()
     Fl::wait();
 }
 
-CPort* GetPort()
+std::unique_ptr<CPort> CreateFltkPort()
 {
-    static CFltkPort port;
-    return &port;
+    return std::make_unique<CFltkPort>();
 }

@@ -16,35 +16,7 @@ constexpr PORT_FONT_METRICS DEFAULT_METRICS = {12, 368, 13};
 constexpr int MAX_IDLE_WAITS = 64;
 } // namespace
 
-CPort* GetPort()
-{
-    return &CHeadlessPort::Instance();
-}
-
-CHeadlessPort& CHeadlessPort::Instance()
-{
-    static CHeadlessPort port;
-    return port;
-}
-
 CHeadlessPort::CHeadlessPort() : m_metrics(DEFAULT_METRICS) {}
-
-void CHeadlessPort::Reset()
-{
-    m_steps.clear();
-    m_menu_answers.clear();
-    m_last_menu.clear();
-    m_last_menu_x = m_last_menu_y = 0;
-    m_menus_shown = 0;
-    m_windows_shown = 0;
-    m_idle_waits = 0;
-    m_ran_out = false;
-    m_open_error.clear();
-    m_metrics = DEFAULT_METRICS;
-    m_font_warning.clear();
-    m_native_window_menu = false;
-    m_fonts_measured.clear();
-}
 
 void CHeadlessPort::Post(std::function<void()> step)
 {
@@ -75,9 +47,16 @@ PORT_FONT_METRICS CHeadlessPort::MeasureFont(const PORT_FONT& font, const std::s
     return m_metrics;
 }
 
-std::unique_ptr<CPortWindow> CHeadlessPort::CreateWindow(const PORT_WINDOW_DESC& desc,
-                                                         IPortWindowEvents* events)
+std::unique_ptr<CPortWindow> CHeadlessPort::OpenWindow(const PORT_WINDOW_DESC& desc,
+                                                       IPortWindowEvents* events,
+                                                       std::string* error)
 {
+    if (m_refusals > 0)
+    {
+        --m_refusals;
+        *error = "the display refused it";
+        return nullptr;
+    }
     return std::make_unique<CHeadlessWindow>(this, desc, events);
 }
 

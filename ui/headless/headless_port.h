@@ -92,10 +92,8 @@ private:
 class CHeadlessPort : public CPort
 {
 public:
-    static CHeadlessPort& Instance();
-
-    // Back to a fresh display: no windows, no script, default font.
-    void Reset();
+    // A fresh display: no windows, no script, the dialog font as IPA P Gothic measures.
+    CHeadlessPort();
 
     // Steps run one per wait for events, in order, while a modal loop runs.
     void Post(std::function<void()> step);
@@ -121,20 +119,21 @@ public:
     void SetFontMetrics(const PORT_FONT_METRICS& metrics) { m_metrics = metrics; }
     void SetFontWarning(const std::string& warning) { m_font_warning = warning; }
     void SetNativeWindowMenu(bool native) { m_native_window_menu = native; }
+    // The next `count` windows are refused, as a platform out of resources refuses them.
+    void RefuseWindows(int count) { m_refusals = count; }
     const std::vector<PORT_FONT>& FontsMeasured() const { return m_fonts_measured; }
 
     // CPort
     bool Open(std::string* error) override;
     PORT_FONT_METRICS MeasureFont(const PORT_FONT& font, const std::string& sample,
                                   std::string* warning) override;
-    std::unique_ptr<CPortWindow> CreateWindow(const PORT_WINDOW_DESC& desc,
-                                              IPortWindowEvents* events) override;
+    std::unique_ptr<CPortWindow> OpenWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events,
+                                            std::string* error) override;
     void WaitEvents() override;
     bool HasNativeWindowMenu() const override { return m_native_window_menu; }
 
 private:
     friend class CHeadlessWindow;
-    CHeadlessPort();
 
     std::vector<CHeadlessWindow*> m_windows;
     std::deque<std::function<void()>> m_steps;
@@ -150,5 +149,6 @@ private:
     PORT_FONT_METRICS m_metrics;
     std::string m_font_warning;
     bool m_native_window_menu = false;
+    int m_refusals = 0;
     std::vector<PORT_FONT> m_fonts_measured;
 };

@@ -1,4 +1,4 @@
-// windows.h for the Win32 port, without the macros that collide with the framework's names.
+// windows.h for the Win32 port, lean, and without the min and max macros.
 #pragma once
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -8,8 +8,3 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-
-// The framework has members of these names (CPort::CreateWindow, CResourceSet::LoadString);
-// the port calls the W functions by their full names.
-#undef CreateWindow
-#undef LoadString

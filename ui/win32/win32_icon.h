@@ -3,7 +3,7 @@
 
 #include "ui/win32/win32_api.h"
 
-#include "ui/resources.h"
+#include "ui/resources/icon_image.h"
 
 // A new icon of the image's size; the caller destroys it with DestroyIcon. Null on failure.
 HICON CreateIconFromImage(const ICON_IMAGE& image);

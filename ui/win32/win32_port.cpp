@@ -1,6 +1,7 @@
 // The Win32 port's display connection, font measurement and message loop.
 #include "ui/win32/win32_port.h"
 
+#include "ui/win32/win32_factory.h"
 #include "ui/win32/win32_keys.h"
 #include "ui/win32/win32_text.h"
 #include "ui/win32/win32_window.h"
@@ -12,10 +13,9 @@ namespace
 constexpr wchar_t ALPHABET[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 } // namespace
 
-CPort* GetPort()
+std::unique_ptr<CPort> CreateWin32Port()
 {
-    static CWin32Port port;
-    return &port;
+    return std::make_unique<CWin32Port>();
 }
 
 CWin32Port::~CWin32Port()
@@ -122,10 +122,16 @@ PORT_FONT_METRICS CWin32Port::MeasureFont(const PORT_FONT& font, const std::stri
     return metrics;
 }
 
-std::unique_ptr<CPortWindow> CWin32Port::CreateWindow(const PORT_WINDOW_DESC& desc,
-                                                      IPortWindowEvents* events)
+std::unique_ptr<CPortWindow> CWin32Port::OpenWindow(const PORT_WINDOW_DESC& desc,
+                                                    IPortWindowEvents* events, std::string* error)
 {
-    return std::make_unique<CWin32Window>(this, desc, events);
+    auto window = std::make_unique<CWin32Window>(this, desc, events);
+    if (!window->Error().empty())
+    {
+        *error = window->Error();
+        return nullptr;
+    }
+    return window;
 }
 
 void CWin32Port::WaitEvents()

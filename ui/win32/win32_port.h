@@ -26,8 +26,8 @@ public:
     bool Open(std::string* error) override;
     PORT_FONT_METRICS MeasureFont(const PORT_FONT& font, const std::string& sample,
                                   std::string* warning) override;
-    std::unique_ptr<CPortWindow> CreateWindow(const PORT_WINDOW_DESC& desc,
-                                              IPortWindowEvents* events) override;
+    std::unique_ptr<CPortWindow> OpenWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events,
+                                            std::string* error) override;
     void WaitEvents() override;
     bool HasNativeWindowMenu() const override { return true; }
 

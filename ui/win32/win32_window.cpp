@@ -81,9 +81,13 @@ CWin32Window::CWin32Window(CWin32Port* port, const PORT_WINDOW_DESC& desc,
     m_hwnd = CreateWindowExW(ex_style, WIN32_WINDOW_CLASS, caption.c_str(), style, 0, 0, 0, 0,
                              owner, nullptr, GetModuleHandleW(nullptr), this);
     if (m_hwnd == nullptr)
+    {
+        m_error = "CreateWindowExW failed (error " + std::to_string(GetLastError()) + ")";
         return;
+    }
     PlaceWindow(desc, style, ex_style);
-    CreateControls(desc, port->Font(desc.font));
+    if (!CreateControls(desc, port->Font(desc.font)))
+        return;
     m_reporting = true;
 }
 
@@ -133,7 +137,7 @@ void CWin32Window::PlaceWindow(const PORT_WINDOW_DESC& desc, DWORD style, DWORD 
     SetWindowPos(m_hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CWin32Window::CreateControls(const PORT_WINDOW_DESC& desc, HFONT font)
+bool CWin32Window::CreateControls(const PORT_WINDOW_DESC& desc, HFONT font)
 {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     for (const PORT_CONTROL& control : desc.controls)
@@ -162,8 +166,13 @@ void CWin32Window::CreateControls(const PORT_WINDOW_DESC& desc, HFONT font)
         auto* child_id = reinterpret_cast<HMENU>(static_cast<UINT_PTR>(control.id & 0xFFFF));
         created.hwnd = CreateWindowExW(0, window_class, text.c_str(), style, r.left, r.top,
                                        r.Width(), r.Height(), m_hwnd, child_id, instance, nullptr);
+        // A dialog short of a control would be half there: the window counts as refused.
         if (created.hwnd == nullptr)
-            continue;
+        {
+            m_error = "CreateWindowExW failed for control " + std::to_string(control.id) +
+                      " (error " + std::to_string(GetLastError()) + ")";
+            return false;
+        }
         SendMessageW(created.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         if (control.kind == CONTROL_PUSH_BUTTON)
         {
@@ -179,6 +188,7 @@ void CWin32Window::CreateControls(const PORT_WINDOW_DESC& desc, HFONT font)
         }
         m_controls.push_back(created);
     }
+    return true;
 }
 
 void CWin32Window::Show()

@@ -7,6 +7,7 @@
 #include "ui/port.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CWin32Port;
@@ -20,6 +21,8 @@ public:
     CWin32Window& operator=(const CWin32Window&) = delete;
 
     HWND Handle() const { return m_hwnd; }
+    // Empty once the window and all its controls exist; else what the system refused.
+    const std::string& Error() const { return m_error; }
 
     // The window procedure of the port's window class.
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
@@ -53,7 +56,7 @@ private:
 
     LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
     void HandleKey(UINT message, WPARAM wparam);
-    void CreateControls(const PORT_WINDOW_DESC& desc, HFONT font);
+    bool CreateControls(const PORT_WINDOW_DESC& desc, HFONT font);
     void PlaceWindow(const PORT_WINDOW_DESC& desc, DWORD style, DWORD ex_style);
     void ApplyFocus();
     void ResizeBitmap(int width, int height);
@@ -67,6 +70,7 @@ private:
     IPortWindowEvents* m_events;
     HWND m_hwnd = nullptr;
     bool m_reporting = false; // events go to the framework once construction is done
+    std::string m_error;
     bool m_minimised = false;
     std::vector<CONTROL> m_controls;
     int m_focus_id = 0;

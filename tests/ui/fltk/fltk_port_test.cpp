@@ -4,6 +4,7 @@
 // Before X11's headers, whose macros (None, Bool, Status) clash with GoogleTest's names.
 #include <gtest/gtest.h>
 
+#include "ui/fltk/fltk_factory.h"
 #include "ui/fltk/fltk_font.h"
 #include "ui/fltk/fltk_window.h"
 #include "ui/port.h"
@@ -26,6 +27,22 @@
 
 namespace
 {
+// One port for the whole test program, as a program has one.
+CPort& TestPort()
+{
+    static const std::unique_ptr<CPort> port = CreateFltkPort();
+    return *port;
+}
+
+// A window the test needs: a refusal fails the test at once.
+std::unique_ptr<CPortWindow> OpenTestWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events)
+{
+    std::string error;
+    std::unique_ptr<CPortWindow> window = TestPort().OpenWindow(desc, events, &error);
+    EXPECT_NE(window, nullptr) << error;
+    return window;
+}
+
 // The render dialog's template at IPA P Gothic 12 px (base units 7 × 13).
 const int CLIENT_WIDTH = 571;
 const int CLIENT_HEIGHT = 444;
@@ -131,7 +148,7 @@ protected:
             return;
         }
         setenv("DISPLAY", s_server->DisplayName().c_str(), 1);
-        if (!GetPort()->Open(&error))
+        if (!TestPort().Open(&error))
         {
             s_setup_error = error;
             return;
@@ -166,7 +183,7 @@ protected:
     // Creates, shows and presents a window, and waits until the server shows the surface.
     CPortWindow* ShowWindow(const PORT_WINDOW_DESC& desc, CRecorder* recorder)
     {
-        m_windows.push_back(GetPort()->CreateWindow(desc, recorder));
+        m_windows.push_back(OpenTestWindow(desc, recorder));
         CPortWindow* window = m_windows.back().get();
         recorder->window = window;
         recorder->surface.Resize(desc.client_width, desc.client_height, BACKGROUND);
@@ -268,7 +285,7 @@ TEST_F(FltkPortTest, DialogFontIsIpaPGothicWithTheTemplateMetrics)
 
     std::string warning;
     const PORT_FONT_METRICS metrics =
-        GetPort()->MeasureFont({DIALOG_FACE, 9, 0}, "quorleのﾊﾞｰｼﾞｮﾝ情報ｷｬﾝｾﾙOKRender", &warning);
+        TestPort().MeasureFont({DIALOG_FACE, 9, 0}, "quorleのﾊﾞｰｼﾞｮﾝ情報ｷｬﾝｾﾙOKRender", &warning);
     // Xvfb sets no Xft.dpi: 96 DPI, so 9 points are 12 pixels.
     EXPECT_EQ(metrics.pixel_size, 12);
     // The figures the dialog's layout rests on: base units 7 × 13.
@@ -281,7 +298,7 @@ TEST_F(FltkPortTest, TextNoInstalledFontCoversBringsTheWarning)
 {
     std::string warning;
     // U+1F600 is in no font Debian's fonts-ipafont-gothic or DejaVu carry.
-    GetPort()->MeasureFont({DIALOG_FACE, 9, 0}, "quorle \U0001F600", &warning);
+    TestPort().MeasureFont({DIALOG_FACE, 9, 0}, "quorle \U0001F600", &warning);
     EXPECT_EQ(warning,
               "no installed font covers the dialog's Japanese text; install fonts-ipafont-gothic");
 }
@@ -840,7 +857,7 @@ TEST_F(FltkPortProcessTest, OpenNamesTheDisplayItCannotOpen)
         {
             unsetenv("DISPLAY");
             std::string error;
-            const bool opened = GetPort()->Open(&error);
+            const bool opened = TestPort().Open(&error);
             std::fputs(error.c_str(), stderr);
             _exit(opened ? 0 : 2);
         },
@@ -850,7 +867,7 @@ TEST_F(FltkPortProcessTest, OpenNamesTheDisplayItCannotOpen)
             // No server listens there: Xvfb's sockets are /tmp/.X11-unix/X<n> for small n.
             setenv("DISPLAY", ":4095", 1);
             std::string error;
-            const bool opened = GetPort()->Open(&error);
+            const bool opened = TestPort().Open(&error);
             std::fputs(error.c_str(), stderr);
             _exit(opened ? 0 : 2);
         },
@@ -870,16 +887,16 @@ TEST_F(FltkPortProcessTest, LostServerEndsTheProcessWithOneLine)
             if (!server.Start(&error))
                 _exit(3);
             setenv("DISPLAY", server.DisplayName().c_str(), 1);
-            if (!GetPort()->Open(&error))
+            if (!TestPort().Open(&error))
                 _exit(4);
             CRecorder recorder;
-            auto window = GetPort()->CreateWindow(RenderDialogDesc(), &recorder);
+            auto window = OpenTestWindow(RenderDialogDesc(), &recorder);
             window->Show();
             window->Present(recorder.surface, recorder.surface.Bounds());
             Pump(0.3);
             server.Stop();
             for (;;)
-                GetPort()->WaitEvents();
+                TestPort().WaitEvents();
         },
         testing::ExitedWithCode(1), "^[^\n]*: lost the connection to the X server\n$");
 }
@@ -904,11 +921,11 @@ TEST_F(FltkPortProcessTest, PixelSizeFollowsXftDpi)
                             sizeof resources - 1);
             XCloseDisplay(display);
             setenv("DISPLAY", server.DisplayName().c_str(), 1);
-            if (!GetPort()->Open(&error))
+            if (!TestPort().Open(&error))
                 _exit(4);
             std::string warning;
             const PORT_FONT_METRICS metrics =
-                GetPort()->MeasureFont({DIALOG_FACE, 9, 0}, "OK", &warning);
+                TestPort().MeasureFont({DIALOG_FACE, 9, 0}, "OK", &warning);
             // 9 points at 144 DPI are 18 pixels, and the text is measured at that size
             // (half as wide again as 368, give or take hinting).
             const bool wider = metrics.alphabet_extent > 368 * 3 / 2 - 20;

@@ -1,9 +1,9 @@
 // The Win32 port on a real display (Wine on Xvfb in our tests): font metrics, painting,
 // the system menu, and the raw events it reports.
-#include "ui/port.h"
-
 #include <windows.h>
-#undef CreateWindow
+
+#include "ui/port.h"
+#include "ui/win32/win32_factory.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,22 @@
 
 namespace
 {
+// One port for the whole test program, as a program has one.
+CPort& TestPort()
+{
+    static const std::unique_ptr<CPort> port = CreateWin32Port();
+    return *port;
+}
+
+// A window the test needs: a refusal fails the test at once.
+std::unique_ptr<CPortWindow> OpenTestWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events)
+{
+    std::string error;
+    std::unique_ptr<CPortWindow> window = TestPort().OpenWindow(desc, events, &error);
+    EXPECT_NE(window, nullptr) << error;
+    return window;
+}
+
 // Records what the port reports.
 class CRecorder : public IPortWindowEvents
 {
@@ -67,7 +83,7 @@ void Pump()
     PostMessageW(nullptr, WM_NULL, 0, 0); // WaitEvents blocks until there is a message
     MSG peek;
     while (PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE))
-        GetPort()->WaitEvents();
+        TestPort().WaitEvents();
 }
 
 class Win32Port : public ::testing::Test
@@ -76,12 +92,12 @@ protected:
     static void SetUpTestSuite()
     {
         std::string error;
-        ASSERT_TRUE(GetPort()->Open(&error)) << error;
+        ASSERT_TRUE(TestPort().Open(&error)) << error;
     }
 
     void Create(const char* caption)
     {
-        m_window = GetPort()->CreateWindow(TestWindow(caption), &m_events);
+        m_window = OpenTestWindow(TestWindow(caption), &m_events);
         m_hwnd = FindWindowW(nullptr, Utf16(caption).c_str());
         ASSERT_NE(m_hwnd, nullptr);
         m_button = GetDlgItem(m_hwnd, BUTTON_ID);
@@ -100,7 +116,7 @@ TEST_F(Win32Port, MeasuresTheDialogFontAsTheDialogManagerDoes)
 {
     std::string warning;
     const PORT_FONT_METRICS metrics =
-        GetPort()->MeasureFont({DIALOG_FACE, 9, 0}, "quorleｷｬﾝｾﾙのﾊﾞｰｼﾞｮﾝ情報", &warning);
+        TestPort().MeasureFont({DIALOG_FACE, 9, 0}, "quorleｷｬﾝｾﾙのﾊﾞｰｼﾞｮﾝ情報", &warning);
     EXPECT_EQ(metrics.pixel_size, 12); // 9 pt at 96 dpi
     EXPECT_EQ(metrics.alphabet_extent, 368);
     EXPECT_EQ(metrics.height, 13);
@@ -111,7 +127,7 @@ TEST_F(Win32Port, WarnsWhenTheFontLacksTheDialogsCharacters)
 {
     std::string warning;
     // Linear B: in no font this test installs.
-    GetPort()->MeasureFont({DIALOG_FACE, 9, 0}, "\xF0\x90\x80\x80", &warning);
+    TestPort().MeasureFont({DIALOG_FACE, 9, 0}, "\xF0\x90\x80\x80", &warning);
     EXPECT_NE(warning, "");
 }
 

@@ -1,5 +1,5 @@
 // Reads the program's compiled resources from the binary resource image (.res format).
-#include "ui/resources.h"
+#include "ui/resources/resources.h"
 
 #include "ui/window_styles.h"
 

@@ -1,6 +1,8 @@
 // Reads dialog templates, strings, icons and the version block from the compiled resources.
 #pragma once
 
+#include "ui/resources/icon_image.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -55,21 +57,6 @@ struct DIALOG_TEMPLATE
     RESOURCE_NAME window_class; // empty text: the dialog manager's own class
 };
 
-// One image of an icon, decoded: width × height pixels, rows top to bottom,
-// each 0xAABBGGRR (alpha 0 where the AND mask is set, 255 elsewhere).
-struct ICON_IMAGE
-{
-    int width = 0;
-    int height = 0;
-    int bit_count = 0; // of the stored image, e.g. 4 for 16 colours
-    std::vector<std::uint32_t> pixels;
-};
-
-struct ICON_GROUP
-{
-    std::vector<ICON_IMAGE> images; // in the group's order
-};
-
 struct VERSION_STRING_TABLE
 {
     std::uint16_t language = 0;
@@ -119,7 +106,3 @@ private:
 
     std::vector<ENTRY> m_entries;
 };
-
-// The program's own resource image, compiled from its resource script and linked into
-// the executable (see cmake/Resources.cmake).
-std::span<const std::uint8_t> ProgramResourceImage();
