@@ -22,16 +22,20 @@ set(QUORLE_DEFAULT_ICON_SOURCE ${PROJECT_SOURCE_DIR}/app/res/quorle_icon.txt)
 # machine, not with the target's compiler.
 set(QUORLE_ICONTOOL_SOURCE ${PROJECT_SOURCE_DIR}/scripts/icontool/icontool.cpp)
 if(NOT CMAKE_CROSSCOMPILING)
+    find_package(PNG REQUIRED)
     add_executable(quorle_icontool ${QUORLE_ICONTOOL_SOURCE})
+    target_link_libraries(quorle_icontool PRIVATE PNG::PNG)
     set(QUORLE_ICONTOOL $<TARGET_FILE:quorle_icontool>)
     set(QUORLE_ICONTOOL_DEPENDS quorle_icontool)
 else()
+    # It writes its PNGs with the build machine's libpng (libpng-dev), which the host
+    # compiler finds in its default paths.
     find_program(QUORLE_HOST_CXX NAMES c++ g++ clang++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)
     set(QUORLE_ICONTOOL ${CMAKE_BINARY_DIR}/host/icontool)
     add_custom_command(OUTPUT ${QUORLE_ICONTOOL}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
         COMMAND ${QUORLE_HOST_CXX} -std=c++20 -O2 -Wall -Wextra -o ${QUORLE_ICONTOOL}
-                ${QUORLE_ICONTOOL_SOURCE}
+                ${QUORLE_ICONTOOL_SOURCE} -lpng
         DEPENDS ${QUORLE_ICONTOOL_SOURCE}
         COMMENT "Building the icon tool for the build machine"
         VERBATIM)

@@ -6,7 +6,8 @@
 // Source format: '#' starts a comment line; "color I RRGGBB" sets palette entry I (one hex
 // digit; all 16 must be set); "image W H" is followed by H rows of W characters, top row
 // first, each a palette index in hex or '.' for a transparent pixel.
-#include <algorithm>
+#include <png.h>
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -148,12 +149,6 @@ void PutU32LE(std::vector<std::uint8_t>* out, std::uint32_t value)
     PutU16LE(out, value >> 16);
 }
 
-void PutU32BE(std::vector<std::uint8_t>* out, std::uint32_t value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        PutU8(out, value >> shift & 0xFF);
-}
-
 // Rows of DIBs are padded to whole 32-bit words.
 int RowBytes(int width, int bits_per_pixel)
 {
@@ -237,86 +232,6 @@ std::vector<std::uint8_t> IcoFile(const ICON_SOURCE& source)
     return file;
 }
 
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0)
-{
-    crc = ~crc;
-    for (std::size_t i = 0; i < size; ++i)
-    {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
-    }
-    return ~crc;
-}
-
-std::uint32_t Adler32(const std::vector<std::uint8_t>& data)
-{
-    std::uint32_t a = 1, b = 0;
-    for (std::uint8_t byte : data)
-    {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    return b << 16 | a;
-}
-
-void PutChunk(std::vector<std::uint8_t>* png, const char* type,
-              const std::vector<std::uint8_t>& data)
-{
-    PutU32BE(png, static_cast<std::uint32_t>(data.size()));
-    const std::size_t start = png->size();
-    png->insert(png->end(), type, type + 4);
-    png->insert(png->end(), data.begin(), data.end());
-    PutU32BE(png, Crc32(png->data() + start, png->size() - start));
-}
-
-// An 8-bit RGBA PNG; the image data is a zlib stream of stored (uncompressed) blocks,
-// which needs no compressor and is small enough at icon sizes.
-std::vector<std::uint8_t> PngFile(const ICON_SOURCE& source, const SOURCE_IMAGE& image)
-{
-    std::vector<std::uint8_t> raw;
-    for (int y = 0; y < image.height; ++y)
-    {
-        PutU8(&raw, 0); // filter: none
-        for (int x = 0; x < image.width; ++x)
-        {
-            const int index = image.pixels[y * image.width + x];
-            const std::uint32_t rgb = index == TRANSPARENT_PIXEL ? 0 : source.palette[index];
-            PutU32BE(&raw, rgb << 8 | (index == TRANSPARENT_PIXEL ? 0x00 : 0xFF));
-        }
-    }
-    std::vector<std::uint8_t> zlib = {0x78, 0x01}; // deflate, 32 KiB window, no dictionary
-    constexpr std::size_t MAX_STORED = 65535;
-    std::size_t done = 0;
-    do
-    {
-        const std::size_t size = std::min(MAX_STORED, raw.size() - done);
-        const bool last = done + size == raw.size();
-        PutU8(&zlib, last ? 1 : 0); // BFINAL, BTYPE 00 (stored)
-        PutU16LE(&zlib, static_cast<unsigned>(size));
-        PutU16LE(&zlib, static_cast<unsigned>(~size & 0xFFFF));
-        zlib.insert(zlib.end(), raw.begin() + static_cast<std::ptrdiff_t>(done),
-                    raw.begin() + static_cast<std::ptrdiff_t>(done + size));
-        done += size;
-    } while (done < raw.size());
-    PutU32BE(&zlib, Adler32(raw));
-
-    std::vector<std::uint8_t> header;
-    PutU32BE(&header, static_cast<std::uint32_t>(image.width));
-    PutU32BE(&header, static_cast<std::uint32_t>(image.height));
-    PutU8(&header, 8); // bits per channel
-    PutU8(&header, 6); // RGBA
-    PutU8(&header, 0); // deflate
-    PutU8(&header, 0); // adaptive filtering
-    PutU8(&header, 0); // not interlaced
-
-    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    PutChunk(&png, "IHDR", header);
-    PutChunk(&png, "IDAT", zlib);
-    PutChunk(&png, "IEND", {});
-    return png;
-}
-
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -325,6 +240,29 @@ void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
     out.close();
     if (!out)
         Fail(path, "cannot write");
+}
+
+// An 8-bit RGBA PNG, compressed by libpng; transparent pixels are black with alpha 0.
+void WritePng(const std::string& path, const ICON_SOURCE& source, const SOURCE_IMAGE& image)
+{
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(image.pixels.size() * 4);
+    for (int index : image.pixels)
+    {
+        const bool transparent = index == TRANSPARENT_PIXEL;
+        const std::uint32_t rgb = transparent ? 0 : source.palette[index];
+        rgba.insert(rgba.end(), {static_cast<std::uint8_t>(rgb >> 16 & 0xFF),
+                                 static_cast<std::uint8_t>(rgb >> 8 & 0xFF),
+                                 static_cast<std::uint8_t>(rgb & 0xFF),
+                                 static_cast<std::uint8_t>(transparent ? 0x00 : 0xFF)});
+    }
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGBA;
+    if (!png_image_write_to_file(&png, path.c_str(), 0, rgba.data(), 0, nullptr))
+        Fail(path, png.message);
 }
 
 } // namespace
@@ -346,9 +284,9 @@ int main(int argc, char** argv)
                 WriteFile(target, IcoFile(source));
             else
                 for (const SOURCE_IMAGE& image : source.images)
-                    WriteFile(target + "-" + std::to_string(image.width) + "x" +
-                                  std::to_string(image.height) + ".png",
-                              PngFile(source, image));
+                    WritePng(target + "-" + std::to_string(image.width) + "x" +
+                                 std::to_string(image.height) + ".png",
+                             source, image);
         }
         return 0;
     }

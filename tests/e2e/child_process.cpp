@@ -23,7 +23,7 @@ CChildProcess::~CChildProcess()
 
 void CChildProcess::Start(const std::vector<std::string>& argv,
                           const std::vector<std::pair<std::string, std::string>>& environment,
-                          int parent_death_signal)
+                          int parent_death_signal, int inherited_fd)
 {
     if (m_pid > 0)
         throw std::runtime_error("child process " + argv.at(0) + " started twice");
@@ -60,6 +60,9 @@ void CChildProcess::Start(const std::vector<std::string>& argv,
         dup2(m_output_fd, STDERR_FILENO);
         const int null_fd = open("/dev/null", O_RDONLY);
         dup2(null_fd, STDIN_FILENO);
+        // Cleared here only, so that no other child started meanwhile inherits it.
+        if (inherited_fd >= 0)
+            fcntl(inherited_fd, F_SETFD, 0);
         for (const auto& [name, value] : environment)
             setenv(name.c_str(), value.c_str(), 1);
         execvp(args[0], args.data());

@@ -18,10 +18,12 @@ public:
 
     // Runs argv[0] (searched on PATH) with `environment` added to ours. stdout and stderr
     // go to an anonymous file read by Stderr(). `parent_death_signal` reaches the child if
-    // the harness dies without cleaning up. Throws std::runtime_error if exec fails.
+    // the harness dies without cleaning up. `inherited_fd`, a close-on-exec descriptor of
+    // ours, stays open in the child under its own number. Throws std::runtime_error if exec
+    // fails.
     void Start(const std::vector<std::string>& argv,
                const std::vector<std::pair<std::string, std::string>>& environment,
-               int parent_death_signal);
+               int parent_death_signal, int inherited_fd = -1);
 
     pid_t Pid() const { return m_pid; }
     bool Running();

@@ -1,106 +1,102 @@
-// The screenshot writer: known check values, and a file that reads back to its pixels.
+// The screenshot writer: files that libpng reads back to the same pixels, compressed.
 #include "png_writer.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
-#include <cstring>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
 
 namespace
 {
-std::span<const std::uint8_t> Bytes(const char* text)
+namespace fs = std::filesystem;
+
+// A file of this test's own: CTest runs the tests as parallel processes.
+fs::path OutputFile()
 {
-    return {reinterpret_cast<const std::uint8_t*>(text), std::strlen(text)};
+    const fs::path dir = QUORLE_TEST_OUTPUT_DIR;
+    fs::create_directories(dir);
+    const fs::path file =
+        dir / (std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png");
+    fs::remove(file);
+    return file;
 }
 
-std::uint32_t BigEndian32(const std::string& s, std::size_t at)
+// Decoded by libpng, which checks the chunks' CRCs and the stream's Adler-32 on the way.
+CRgbImage ReadPng(const fs::path& path)
 {
-    std::uint32_t v = 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        v = v << 8 | static_cast<std::uint8_t>(s[at + i]);
-    return v;
-}
-
-// Reads back what EncodePng writes: chunks with their CRCs, then the stored deflate blocks.
-CRgbImage Decode(const std::string& png)
-{
-    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-    int width = 0, height = 0;
-    std::string zlib;
-    for (std::size_t at = 8; at < png.size();)
-    {
-        const std::uint32_t length = BigEndian32(png, at);
-        const std::string type = png.substr(at + 4, 4);
-        const std::string data = png.substr(at + 8, length);
-        const std::string typed = png.substr(at + 4, 4 + length);
-        EXPECT_EQ(BigEndian32(png, at + 8 + length),
-                  Crc32({reinterpret_cast<const std::uint8_t*>(typed.data()), typed.size()}))
-            << type;
-        if (type == "IHDR")
-        {
-            width = static_cast<int>(BigEndian32(data, 0));
-            height = static_cast<int>(BigEndian32(data, 4));
-            EXPECT_EQ(data.substr(8), std::string("\x08\x02\x00\x00\x00", 5));
-        }
-        else if (type == "IDAT")
-            zlib += data;
-        at += 12 + length;
-    }
-    EXPECT_EQ((static_cast<std::uint8_t>(zlib[0]) << 8 | static_cast<std::uint8_t>(zlib[1])) % 31,
-              0);
-    std::string raw;
-    std::size_t at = 2;
-    for (bool last = false; !last;)
-    {
-        last = zlib[at] & 1;
-        EXPECT_EQ(zlib[at] & 6, 0) << "not a stored block";
-        const unsigned length =
-            static_cast<std::uint8_t>(zlib[at + 1]) | static_cast<std::uint8_t>(zlib[at + 2]) << 8;
-        const unsigned check =
-            static_cast<std::uint8_t>(zlib[at + 3]) | static_cast<std::uint8_t>(zlib[at + 4]) << 8;
-        EXPECT_EQ(length ^ check, 0xFFFFu);
-        raw += zlib.substr(at + 5, length);
-        at += 5 + length;
-    }
-    EXPECT_EQ(BigEndian32(zlib, at),
-              Adler32({reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size()}));
-    CRgbImage image(width, height);
-    const std::size_t row = 1 + 3 * static_cast<std::size_t>(width);
-    EXPECT_EQ(raw.size(), row * height);
-    for (int y = 0; y < height && raw.size() == row * height; ++y)
-    {
-        EXPECT_EQ(raw[y * row], 0) << "filter of row " << y;
-        for (int x = 0; x < width; ++x)
-        {
-            const char* p = &raw[y * row + 1 + 3 * x];
-            image.Set(x, y,
-                      {static_cast<std::uint8_t>(p[0]), static_cast<std::uint8_t>(p[1]),
-                       static_cast<std::uint8_t>(p[2])});
-        }
-    }
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str()))
+        throw std::runtime_error(path.string() + ": " + png.message);
+    EXPECT_EQ(png.format, static_cast<png_uint_32>(PNG_FORMAT_RGB)) << "not 8-bit RGB";
+    png.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr))
+        throw std::runtime_error(path.string() + ": " + png.message);
+    CRgbImage image(static_cast<int>(png.width), static_cast<int>(png.height));
+    const std::uint8_t* p = rgb.data();
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x, p += 3)
+            image.Set(x, y, {p[0], p[1], p[2]});
     return image;
 }
 
-TEST(PngWriter, ChecksumsMatchPublishedValues)
+void ExpectReadsBack(const fs::path& file, const CRgbImage& image)
 {
-    // Every PNG ends in IEND with this CRC; "Wikipedia" is Adler-32's usual worked example.
-    EXPECT_EQ(Crc32(Bytes("IEND")), 0xAE426082u);
-    EXPECT_EQ(Crc32(Bytes("123456789")), 0xCBF43926u);
-    EXPECT_EQ(Adler32(Bytes("Wikipedia")), 0x11E60398u);
-    EXPECT_EQ(Adler32(Bytes("")), 1u);
+    const CRgbImage back = ReadPng(file);
+    ASSERT_EQ(back.Width(), image.Width());
+    ASSERT_EQ(back.Height(), image.Height());
+    const IMAGE_DIFF diff = CompareAt(back, 0, 0, image);
+    EXPECT_TRUE(diff.empty()) << diff.mismatches << " pixels differ, first " << diff.first;
 }
 
-TEST(PngWriter, PixelsReadBackAcrossSeveralStoredBlocks)
+TEST(PngWriter, PixelsReadBack)
 {
-    // 200 x 150 RGB is 90,150 bytes of rows: two stored blocks, the second partial.
+    // Every row different, so that each of the encoder's row filters meets real data.
     CRgbImage image(200, 150);
     for (int y = 0; y < image.Height(); ++y)
         for (int x = 0; x < image.Width(); ++x)
             image.Set(x, y,
                       {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
                        static_cast<std::uint8_t>(x * y)});
-    const CRgbImage back = Decode(EncodePng(image));
-    ASSERT_EQ(back.Width(), 200);
-    ASSERT_EQ(back.Height(), 150);
-    EXPECT_TRUE(CompareAt(back, 0, 0, image).empty()) << CompareAt(back, 0, 0, image).first;
+    const fs::path file = OutputFile();
+    WritePng(file, image);
+    ExpectReadsBack(file, image);
+}
+
+TEST(PngWriter, FlatPictureIsCompressed)
+{
+    // A dialog's size, in flat areas like a screenshot's: a background and a square.
+    CRgbImage image(571, 444);
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x)
+            image.Set(x, y,
+                      PIXEL_RECT{120, 10, 424, 424}.Contains(x, y) ? RGB_PIXEL{255, 230, 127}
+                                                                   : RGB_PIXEL{240, 240, 240});
+    const fs::path file = OutputFile();
+    WritePng(file, image);
+    ExpectReadsBack(file, image);
+    // Uncompressed (stored) data is never smaller than the raw rows; deflate takes flat
+    // areas to well under 1% of them, so a twentieth leaves room for any zlib level.
+    const std::uintmax_t raw = 571u * 444u * 3u;
+    EXPECT_LT(fs::file_size(file), raw / 20) << "raw rows " << raw << " bytes";
+}
+
+TEST(PngWriter, UnwritablePathThrowsNamingIt)
+{
+    const fs::path file = OutputFile().parent_path() / "no such directory" / "x.png";
+    try
+    {
+        WritePng(file, CRgbImage(2, 2));
+        FAIL() << "no exception";
+    }
+    catch (const std::runtime_error& e)
+    {
+        EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(file));
 }
 } // namespace

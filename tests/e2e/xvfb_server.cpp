@@ -1,72 +1,68 @@
-// Finding a free display, starting Xvfb on it and waiting for it to accept clients.
+// Starting Xvfb with -displayfd: it takes a free display and writes the number once it listens.
 #include "xvfb_server.h"
 
 #include "deadline.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 #include <stdexcept>
 
-#include <csignal>
-
-#include <X11/Xlib.h>
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace
 {
-constexpr int FIRST_DISPLAY = 50;
-constexpr int LAST_DISPLAY = 250;
-// Losing a race for a display costs a few milliseconds; a server that cannot start at all
-// fails the same way every time.
-constexpr int MAX_ATTEMPTS = 20;
-constexpr auto START_TIMEOUT = std::chrono::seconds(15);
+// Xvfb is up in well under a second; this covers a heavily loaded machine.
+constexpr auto START_TIMEOUT = std::chrono::seconds(30);
 
-std::string DisplayNameOf(int number)
+// Closes its descriptor however the scope is left.
+class CFileDescriptor
 {
-    // Appended rather than `":" + std::to_string(...)`, which trips GCC 12's -Wrestrict.
-    std::string name = ":";
-    name += std::to_string(number);
-    return name;
-}
+public:
+    explicit CFileDescriptor(int fd) : m_fd(fd) {}
+    CFileDescriptor(const CFileDescriptor&) = delete;
+    CFileDescriptor& operator=(const CFileDescriptor&) = delete;
+    ~CFileDescriptor() { Close(); }
 
-bool Exists(const std::string& path)
-{
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0;
-}
+    int Get() const { return m_fd; }
+    void Close()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+        m_fd = -1;
+    }
 
-// A server may also hold the display's abstract socket, which Xlib tries first, after its
-// socket file is gone (while it shuts down, or when the file was removed under it).
-bool AbstractSocketInUse(const std::string& socket_path)
+private:
+    int m_fd;
+};
+
+// What arrives on `fd` up to a newline, the end of the stream or the deadline.
+std::string ReadLine(int fd, const CDeadline& deadline)
 {
-    std::ifstream sockets("/proc/net/unix");
     std::string line;
-    const std::string name = " @" + socket_path;
-    while (std::getline(sockets, line))
-        if (line.size() >= name.size() &&
-            line.compare(line.size() - name.size(), name.size(), name) == 0)
-            return true;
-    return false;
-}
-
-bool DisplayInUse(int number)
-{
-    const std::string n = std::to_string(number);
-    const std::string socket_path = "/tmp/.X11-unix/X" + n;
-    return Exists(socket_path) || Exists("/tmp/.X" + n + "-lock") ||
-           AbstractSocketInUse(socket_path);
-}
-
-// The pid written into a display's lock file by the server that holds it, or -1.
-pid_t LockOwner(int number)
-{
-    std::ifstream lock("/tmp/.X" + std::to_string(number) + "-lock");
-    long pid = -1;
-    if (!(lock >> pid))
-        return -1;
-    return static_cast<pid_t>(pid);
+    while (!deadline.Expired())
+    {
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = poll(&ready, 1, 100);
+        if (polled < 0 && errno != EINTR)
+            break;
+        if (polled <= 0)
+            continue;
+        char buffer[16];
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        line.append(buffer, static_cast<std::size_t>(n));
+        if (const std::size_t end = line.find('\n'); end != std::string::npos)
+            return line.substr(0, end);
+    }
+    return {};
 }
 } // namespace
 
@@ -83,69 +79,35 @@ bool CXvfbServer::Installed()
 
 void CXvfbServer::Start()
 {
-    // Test binaries start together; beginning each scan at its own place (by pid) keeps
-    // them from racing for the same first free display.
-    constexpr int COUNT = LAST_DISPLAY - FIRST_DISPLAY + 1;
-    const int offset = static_cast<int>(getpid() % COUNT);
-    std::string failure;
-    int attempts = 0;
-    for (int i = 0; i < COUNT && attempts < MAX_ATTEMPTS; ++i)
-    {
-        const int number = FIRST_DISPLAY + (offset + i) % COUNT;
-        if (DisplayInUse(number))
-            continue;
-        ++attempts;
-        if (TryDisplay(number, &failure))
-            return;
-        failure = DisplayNameOf(number) + ": " + failure;
-    }
-    throw std::runtime_error(
-        "cannot start Xvfb on a free display of :" + std::to_string(FIRST_DISPLAY) +
-        "..:" + std::to_string(LAST_DISPLAY) + " (" + std::to_string(attempts) +
-        " tried); the last one, " + (failure.empty() ? "none was free" : failure));
-}
-
-bool CXvfbServer::TryDisplay(int number, std::string* failure)
-{
-    const std::string name = DisplayNameOf(number);
-    // SIGTERM on our death lets Xvfb remove its lock file and socket. No abstract socket
-    // ("-nolisten local"): one left by a server that is still shutting down would catch our
-    // clients, while the socket file and the lock file tell the truth. -noreset: a server
-    // resets when its last client leaves and refuses connections meanwhile, and the
-    // harness's probe below is such a last client.
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        throw std::runtime_error(std::string("pipe2: ") + std::strerror(errno));
+    CFileDescriptor number_in(ends[0]), number_out(ends[1]);
+    // SIGTERM on our death lets Xvfb remove its socket file. With -displayfd Xvfb writes no
+    // lock file and replaces a display's socket file: what keeps two servers off one display
+    // is its abstract socket, which only one process can hold, so "-nolisten local" (no
+    // abstract socket) must not be given. -noreset: a server resets when its last client
+    // leaves and refuses connections meanwhile, and the tests' clients come and go.
     m_process = std::make_unique<CChildProcess>();
-    m_process->Start({"Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-nolisten",
-                      "local", "-noreset"},
-                     {}, SIGTERM);
-    Display* display = nullptr;
-    const bool up = WaitUntil(
-        [&]
-        {
-            if (!m_process->Running())
-                return true;
-            display = XOpenDisplay(name.c_str());
-            return display != nullptr;
-        },
-        START_TIMEOUT, std::chrono::milliseconds(10));
-    if (display)
-        XCloseDisplay(display);
-    // A client may reach another server that won the race for this display: the lock
-    // file names the one that holds it.
-    if (up && display && m_process->Running() && LockOwner(number) == m_process->Pid())
+    m_process->Start({"Xvfb", "-displayfd", std::to_string(number_out.Get()), "-screen", "0",
+                      "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+                     {}, SIGTERM, number_out.Get());
+    // Ours closed, the pipe ends when Xvfb does.
+    number_out.Close();
+    const std::string number = ReadLine(number_in.Get(), CDeadline(START_TIMEOUT));
+    if (!number.empty() && m_process->Running())
     {
-        m_display_name = name;
-        return true;
+        m_display_name = ":" + number;
+        return;
     }
+    // The pipe also ends as Xvfb exits, a moment before the exit can be seen.
+    const bool ended = m_process->WaitExit(std::chrono::milliseconds(2000), nullptr);
+    std::string failure = ended ? "Xvfb ended at start"
+                                : "Xvfb did not report its display within " +
+                                      std::to_string(START_TIMEOUT.count()) + " s";
     const std::string output = m_process->Stderr();
-    if (!up)
-        *failure = "Xvfb did not accept connections within " +
-                   std::to_string(START_TIMEOUT.count()) + " s";
-    else if (!m_process->Running())
-        *failure = "Xvfb ended at start";
-    else
-        *failure = "the display was taken by another server";
     if (!output.empty())
-        *failure += "; its output:\n" + output;
+        failure += "; its output:\n" + output;
     m_process.reset();
-    return false;
+    throw std::runtime_error(failure);
 }

@@ -1,4 +1,4 @@
-// A private Xvfb server on a free display, stopped with the harness.
+// A private Xvfb server on a display it picks itself, stopped with the harness.
 #pragma once
 
 #include "child_process.h"
@@ -12,17 +12,16 @@ public:
     // Whether an Xvfb executable is on PATH.
     static bool Installed();
 
-    // Starts Xvfb on the first free display of :50..:250 and waits until it accepts
-    // connections. Throws std::runtime_error, with Xvfb's own output, when it cannot.
+    // Starts Xvfb on a free display of its choosing and waits until it accepts connections.
+    // Throws std::runtime_error, with Xvfb's own output, when it cannot.
     void Start();
     void Stop() { m_process.reset(); }
 
     // ":57"
     const std::string& DisplayName() const { return m_display_name; }
+    pid_t Pid() const { return m_process ? m_process->Pid() : -1; }
 
 private:
-    bool TryDisplay(int number, std::string* failure);
-
     std::unique_ptr<CChildProcess> m_process;
     std::string m_display_name;
 };

@@ -60,15 +60,6 @@ std::string DisplayNumber(const std::string& display_name)
     return display_name.substr(1);
 }
 
-// The pid in a display's lock file: the Xvfb that serves it.
-pid_t ServerPid(const std::string& display_name)
-{
-    std::ifstream lock("/tmp/.X" + DisplayNumber(display_name) + "-lock");
-    long pid = -1;
-    lock >> pid;
-    return static_cast<pid_t>(pid);
-}
-
 int ExitCode(int status)
 {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -159,7 +150,7 @@ TEST_P(LostServer, EndsWithinTwoSecondsWithOneLineAndNoCore)
     ASSERT_TRUE(quorle->Running()) << quorle->Context();
     quorle->Disconnect();
 
-    const pid_t xvfb = ServerPid(display);
+    const pid_t xvfb = server.Pid();
     ASSERT_GT(xvfb, 0);
     const auto killed = std::chrono::steady_clock::now();
     ASSERT_EQ(kill(xvfb, SIGKILL), 0);
@@ -167,10 +158,9 @@ TEST_P(LostServer, EndsWithinTwoSecondsWithOneLineAndNoCore)
     const bool ended = WaitUntil([&] { return !quorle->Running(); }, LOST_SERVER_LIMIT);
     const auto took =
         std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - killed);
-    // A killed server leaves its socket and lock file behind.
+    // A killed server leaves its socket file behind.
     server.Stop();
     std::filesystem::remove("/tmp/.X11-unix/X" + DisplayNumber(display));
-    std::filesystem::remove("/tmp/.X" + DisplayNumber(display) + "-lock");
 
     ASSERT_TRUE(ended) << "quorle still runs " << took.count() << " ms after its server died";
     status = quorle->WaitExit();
