@@ -16,6 +16,7 @@ enum : unsigned
     WM_PAINT = 0x000F,
     WM_CLOSE = 0x0010,
     WM_ERASEBKGND = 0x0014,
+    WM_SYSCOLORCHANGE = 0x0015,
     WM_ICONERASEBKGND = 0x0027,
     WM_QUERYDRAGICON = 0x0037,
     WM_SETICON = 0x0080,
@@ -47,6 +48,18 @@ enum : int
     SM_CYICON = 12,
     SM_CXSMICON = 49,
     SM_CYSMICON = 50,
+};
+#endif
+
+// Indices of the system's colours (CWindow::GetSysColor).
+#ifndef COLOR_BTNFACE
+enum : int
+{
+    COLOR_WINDOWFRAME = 6,
+    COLOR_HIGHLIGHT = 13,
+    COLOR_BTNFACE = 15,
+    COLOR_3DFACE = COLOR_BTNFACE,
+    COLOR_BTNTEXT = 18,
 };
 #endif
 

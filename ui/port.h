@@ -88,6 +88,16 @@ struct PORT_MENU_ITEM
     bool is_default = false;
 };
 
+// The colours the platform draws dialogs and their controls in, as its settings or theme have
+// them now. The framework paints with them; a port's own controls follow them too.
+struct PORT_SYSTEM_COLORS
+{
+    SCREEN_COLOR face = 0;      // a dialog's background and a button's face
+    SCREEN_COLOR text = 0;      // a button's text
+    SCREEN_COLOR highlight = 0; // the background of a chosen item
+    SCREEN_COLOR frame = 0;     // a window's frame, and the outline of the default button
+};
+
 // What a port reports about one of its windows. Implemented by the framework.
 class IPortWindowEvents
 {
@@ -101,6 +111,9 @@ public:
     // A command chosen from a native window menu or title bar (ports that have one); the
     // low four bits and `lparam` are the platform's and are passed on as they came.
     virtual void OnPortSysCommand(unsigned command, std::intptr_t lparam) = 0;
+    // CPort::SystemColors gives other colours now (a theme or a setting changed); every
+    // window is told.
+    virtual void OnPortSystemColorsChanged() = 0;
 
 protected:
     ~IPortWindowEvents() = default;
@@ -165,6 +178,8 @@ public:
     // it; without one the framework also opens its menu on Shift+F10, the Menu key and a
     // right click in the client area, where a window manager may keep Alt+Space.
     virtual bool HasNativeWindowMenu() const = 0;
+    // The system's colours as they are now.
+    virtual PORT_SYSTEM_COLORS SystemColors() const = 0;
 };
 
 // The port of the running program, as main handed it to RunApplication: how the

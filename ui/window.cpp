@@ -56,7 +56,7 @@ MSG_RESULT CWindow::DefWindowProc(unsigned message, MSG_WPARAM wparam, MSG_LPARA
     case WM_ERASEBKGND:
     case WM_ICONERASEBKGND:
         if (CDrawContext* dc = CDrawContext::FromHandle(wparam))
-            dc->FillRect(dc->ClipBox(), FACE_COLOR);
+            dc->FillRect(dc->ClipBox(), GetSysColor(COLOR_3DFACE));
         return 1;
     case WM_SYSCOMMAND:
         switch (wparam & 0xFFF0)
@@ -90,6 +90,24 @@ MSG_RESULT CWindow::DefWindowProc(unsigned message, MSG_WPARAM wparam, MSG_LPARA
         return 0;
     case WM_QUERYDRAGICON:
         return reinterpret_cast<MSG_RESULT>(m_icon_big);
+    default:
+        return 0;
+    }
+}
+
+SCREEN_COLOR CWindow::GetSysColor(int index)
+{
+    const PORT_SYSTEM_COLORS colors = CurrentPort().SystemColors();
+    switch (index)
+    {
+    case COLOR_3DFACE:
+        return colors.face;
+    case COLOR_BTNTEXT:
+        return colors.text;
+    case COLOR_HIGHLIGHT:
+        return colors.highlight;
+    case COLOR_WINDOWFRAME:
+        return colors.frame;
     default:
         return 0;
     }
@@ -217,7 +235,7 @@ void CWindow::PaintPendingWindows()
 bool CWindow::CreatePortWindow(const PORT_WINDOW_DESC& desc, unsigned style)
 {
     m_style = style;
-    m_surface.Resize(desc.client_width, desc.client_height, FACE_COLOR);
+    m_surface.Resize(desc.client_width, desc.client_height, GetSysColor(COLOR_3DFACE));
     BuildSystemMenu();
     std::string error;
     m_port_window = CurrentPort().OpenWindow(desc, this, &error);
@@ -225,7 +243,7 @@ bool CWindow::CreatePortWindow(const PORT_WINDOW_DESC& desc, unsigned style)
     {
         ReportFailure("cannot create the window \"" + desc.caption + "\": " + error);
         m_system_menu.reset();
-        m_surface.Resize(0, 0, FACE_COLOR);
+        m_surface.Resize(0, 0, 0);
         return false;
     }
     m_port_window->SetSystemMenu(m_system_menu ? m_system_menu->Items()
@@ -306,7 +324,7 @@ void CWindow::OnPortResize(int client_width, int client_height)
         return;
     // Contexts still held end first, while the surface they draw on is still there.
     m_contexts.clear();
-    m_surface.Resize(client_width, client_height, FACE_COLOR);
+    m_surface.Resize(client_width, client_height, GetSysColor(COLOR_3DFACE));
     Invalidate(true);
     SendMessage(WM_SIZE, m_minimised ? 1 : (IsZoomed() ? 2 : 0),
                 static_cast<MSG_LPARAM>((client_height & 0xFFFF) << 16 | (client_width & 0xFFFF)));
@@ -353,6 +371,13 @@ void CWindow::OnPortSysCommand(unsigned command, std::intptr_t lparam)
 {
     if (m_enabled)
         SendMessage(WM_SYSCOMMAND, command, lparam);
+}
+
+void CWindow::OnPortSystemColorsChanged()
+{
+    SendMessage(WM_SYSCOLORCHANGE);
+    // As the system does after telling every window: all of it is drawn again in the new colours.
+    Invalidate(true);
 }
 
 CPaintContext::CPaintContext(CWindow* window)

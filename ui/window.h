@@ -13,9 +13,6 @@
 class CIcon;
 class CWindowContext;
 
-// The dialog face colour, under everything a window does not draw itself.
-constexpr SCREEN_COLOR FACE_COLOR = MakeScreenColor(240, 240, 240);
-
 class CWindow : public CMessageTarget, protected IPortWindowEvents
 {
 public:
@@ -28,6 +25,10 @@ public:
 
     // The system metrics a window's code asks for (the icon sizes); 0 for any other.
     static int GetSystemMetrics(int index);
+    // The system's colour of a COLOR_ index (COLOR_3DFACE, the face under everything a window
+    // does not draw itself; COLOR_BTNTEXT, COLOR_HIGHLIGHT, COLOR_WINDOWFRAME) as the port has
+    // it now; 0 for any other index.
+    static SCREEN_COLOR GetSysColor(int index);
 
     bool IsWindow() const { return m_port_window != nullptr; }
     void GetClientRect(RECTANGLE* rect) const;
@@ -80,6 +81,7 @@ protected:
     void OnPortContextClick(int x, int y) override;
     void OnPortClose() override;
     void OnPortSysCommand(unsigned command, std::intptr_t lparam) override;
+    void OnPortSystemColorsChanged() override;
 
 private:
     void BuildSystemMenu();

@@ -38,6 +38,11 @@ void FreshPort()
 {
     g_port = std::make_unique<CHeadlessPort>();
 }
+// The dialog face, as the display has it.
+SCREEN_COLOR Face()
+{
+    return Port().SystemColors().face;
+}
 CHeadlessWindow* Main()
 {
     return Port().FindWindow("quorle");
@@ -101,38 +106,53 @@ TEST_F(AppTest, FirstPictureIsTheGradientAtItsFullSize)
              EXPECT_EQ(screen.At(120 + 423, 10), MakeScreenColor(255, 255, 0));
              EXPECT_EQ(screen.At(120, 10 + 423), MakeScreenColor(255, 0, 255));
              EXPECT_EQ(screen.At(120 + 423, 10 + 423), MakeScreenColor(255, 255, 255));
-             EXPECT_EQ(screen.At(120 + 424, 10), FACE_COLOR);
-             EXPECT_EQ(screen.At(119, 10), FACE_COLOR);
+             EXPECT_EQ(screen.At(120 + 424, 10), Face());
+             EXPECT_EQ(screen.At(119, 10), Face());
          },
          Escape()});
 }
 
+// In the system's colours and after a change to a dark theme: the face follows the system,
+// the picture never does.
 TEST_F(AppTest, ClientOf400By300ShowsA270SquareFrom120To389)
 {
-    Run({Resize(400, 300),
-         []
-         {
-             const CSurface& screen = Main()->Screen();
-             for (int y = 0; y < 300; ++y)
+    const PORT_SYSTEM_COLORS dark_theme = {
+        MakeScreenColor(32, 32, 32), MakeScreenColor(255, 255, 255), MakeScreenColor(0, 128, 0),
+        MakeScreenColor(200, 0, 200)};
+    for (const bool themed : {false, true})
+    {
+        FreshPort();
+        Run({Resize(400, 300),
+             [&]
              {
-                 for (int x = 110; x < 400; ++x)
+                 if (themed)
+                     Port().ChangeSystemColors(dark_theme);
+             },
+             [&]
+             {
+                 ASSERT_EQ(Face(), themed ? dark_theme.face : MakeScreenColor(240, 240, 240));
+                 const CSurface& screen = Main()->Screen();
+                 for (int y = 0; y < 300; ++y)
                  {
-                     const bool inside = x >= 120 && x <= 389 && y >= 10 && y <= 279;
-                     if (inside)
+                     for (int x = 0; x < 400; ++x)
                      {
-                         // Nearest neighbour by integer scaling of the 512 × 512 buffer.
-                         const SCREEN_COLOR expected =
-                             BufferColor((x - 120) * 512 / 270, (y - 10) * 512 / 270);
-                         ASSERT_EQ(screen.At(x, y), expected) << x << "," << y;
-                     }
-                     else
-                     {
-                         ASSERT_EQ(screen.At(x, y), FACE_COLOR) << x << "," << y;
+                         const bool inside = x >= 120 && x <= 389 && y >= 10 && y <= 279;
+                         if (inside)
+                         {
+                             // Nearest neighbour by integer scaling of the 512 × 512 buffer.
+                             const SCREEN_COLOR expected =
+                                 BufferColor((x - 120) * 512 / 270, (y - 10) * 512 / 270);
+                             ASSERT_EQ(screen.At(x, y), expected) << x << "," << y;
+                         }
+                         else
+                         {
+                             ASSERT_EQ(screen.At(x, y), Face()) << x << "," << y;
+                         }
                      }
                  }
-             }
-         },
-         Escape()});
+             },
+             Escape()});
+    }
 }
 
 TEST_F(AppTest, TooSmallClientDrawsNoImage)
@@ -153,7 +173,7 @@ TEST_F(AppTest, TooSmallClientDrawsNoImage)
                  int image_pixels = 0;
                  for (int y = 0; y < screen.Height(); ++y)
                      for (int x = 0; x < screen.Width(); ++x)
-                         image_pixels += screen.At(x, y) != FACE_COLOR;
+                         image_pixels += screen.At(x, y) != Face();
                  EXPECT_EQ(image_pixels, n_is_zero ? 0 : 1) << c.width << "x" << c.height;
              },
              Escape()});
@@ -215,7 +235,7 @@ TEST_F(AppTest, MinimisedWindowShowsTheIconCentred)
                  {
                      const int ix = x - 134;
                      const int iy = y - 84;
-                     SCREEN_COLOR expected = FACE_COLOR;
+                     SCREEN_COLOR expected = Face();
                      if (ix >= 0 && ix < 32 && iy >= 0 && iy < 32)
                      {
                          const std::uint32_t pixel = icon->pixels[iy * 32 + ix];

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -85,12 +86,18 @@ protected:
         m_log.push_back("cancel");
         CModalDialog::OnCancel();
     }
+    MSG_RESULT OnSysColorChange(MSG_WPARAM, MSG_LPARAM)
+    {
+        m_log.push_back("colours");
+        return 0;
+    }
 
     MESSAGE_MAP_DECLARE()
 };
 
 MESSAGE_MAP_BEGIN(CProbeDialog, CModalDialog)
 ON_BUTTON_CLICKED(EXTRA_BUTTON, &CProbeDialog::OnExtra)
+ON_MSG(WM_SYSCOLORCHANGE, &CProbeDialog::OnSysColorChange)
 MESSAGE_MAP_END()
 
 // A fresh display for each run: FreshPort makes a new one.
@@ -102,6 +109,11 @@ CHeadlessPort& Port()
 void FreshPort()
 {
     g_port = std::make_unique<CHeadlessPort>();
+}
+// The dialog face, as the display has it.
+SCREEN_COLOR Face()
+{
+    return Port().SystemColors().face;
 }
 CHeadlessWindow* Top()
 {
@@ -418,6 +430,63 @@ TEST_F(DialogTest, OwnerTakesNoInputDuringAModalRun)
     EXPECT_EQ(log, (std::vector<std::string>{"extra", "inner 1", "cancel"}));
 }
 
+// A dark theme: no colour of it is one of the standard scheme's.
+constexpr PORT_SYSTEM_COLORS DARK_THEME = {
+    MakeScreenColor(32, 32, 32), MakeScreenColor(255, 255, 255), MakeScreenColor(0, 128, 0),
+    MakeScreenColor(200, 0, 200)};
+
+void ExpectSystemColors(const PORT_SYSTEM_COLORS& colors)
+{
+    const std::pair<int, SCREEN_COLOR> cases[] = {
+        {COLOR_3DFACE, colors.face},
+        {COLOR_BTNTEXT, colors.text},
+        {COLOR_HIGHLIGHT, colors.highlight},
+        {COLOR_WINDOWFRAME, colors.frame},
+        {5, 0}, // COLOR_WINDOW, which the framework does not know
+    };
+    for (const auto& [index, color] : cases)
+        EXPECT_EQ(CWindow::GetSysColor(index), color) << "index " << index;
+}
+
+TEST_F(DialogTest, SystemColorsAreThePortsAndAChangeRepaintsEveryWindow)
+{
+    std::vector<std::string> log;
+    CHeadlessWindow* owner = nullptr;
+    Run(
+        [&]
+        {
+            CProbeDialog dialog;
+            dialog.m_extra_opens_fixed = true;
+            dialog.RunModal();
+            log = dialog.m_log;
+        },
+        {[&]
+         {
+             owner = Top();
+             ExpectSystemColors(Port().SystemColors());
+             EXPECT_EQ(owner->Screen().At(0, 0), Port().SystemColors().face);
+             owner->UserClick(EXTRA_BUTTON);
+         },
+         [&] { Port().ChangeSystemColors(DARK_THEME); },
+         [&]
+         {
+             ExpectSystemColors(DARK_THEME);
+             // The disabled owner as well as the dialog on top.
+             ASSERT_EQ(Port().Windows().size(), 2u);
+             for (const CHeadlessWindow* window : Port().Windows())
+                 EXPECT_EQ(window->Screen().At(0, 0), DARK_THEME.face) << window->Desc().caption;
+         },
+         Key(KEY_ESCAPE),
+         [&]
+         {
+             // A new size is filled with the face as it is now.
+             owner->UserResize(800, 600);
+             EXPECT_EQ(owner->Screen().At(799, 599), DARK_THEME.face);
+         },
+         Key(KEY_ESCAPE)});
+    EXPECT_EQ(log, (std::vector<std::string>{"extra", "colours", "inner 2", "cancel"}));
+}
+
 TEST_F(DialogTest, DialogEndedWhileInitialisingIsNeverShown)
 {
     int result = 0;
@@ -546,7 +615,7 @@ TEST_F(DialogTest, ResizeRepaintsTheWholeClientAreaAndPresentsIt)
          {
              const CSurface& screen = Top()->Screen();
              EXPECT_EQ(screen.At(0, 222), 0xFF0000u);
-             EXPECT_EQ(screen.At(0, 0), FACE_COLOR);
+             EXPECT_EQ(screen.At(0, 0), Face());
              Top()->UserResize(300, 41);
          },
          [&]
@@ -558,7 +627,7 @@ TEST_F(DialogTest, ResizeRepaintsTheWholeClientAreaAndPresentsIt)
              {
                  EXPECT_EQ(screen.At(x, 20), 0xFF0000u) << x;
                  // The old line at 222 is gone with the old size; 21 was never drawn.
-                 EXPECT_EQ(screen.At(x, 21), FACE_COLOR) << x;
+                 EXPECT_EQ(screen.At(x, 21), Face()) << x;
              }
              Top()->UserResize(1, 1);
          },
@@ -577,7 +646,7 @@ TEST_F(DialogTest, WindowContextClipsToTheClientAndPresentsOnRelease)
                     Top()->ClearPresentLog();
                     dialog.DrawOutsideAndInside();
                     // Nothing reaches the screen before the context is released …
-                    EXPECT_EQ(dialog.m_screen_before_release, FACE_COLOR);
+                    EXPECT_EQ(dialog.m_screen_before_release, Face());
                     // … then one transfer of the box around what was drawn.
                     ASSERT_EQ(Top()->PresentCount(), 1);
                     EXPECT_EQ(Top()->PresentedRects()[0], (RECTANGLE{3, 4, 8, 10}));
@@ -630,7 +699,7 @@ TEST_F(DialogTest, ContextHeldAcrossAResizeEndsWithItsSurface)
                 {
                     const CSurface& screen = Top()->Screen();
                     ASSERT_EQ(screen.Width(), 700);
-                    EXPECT_EQ(screen.At(2, 2), FACE_COLOR);
+                    EXPECT_EQ(screen.At(2, 2), Face());
                     EXPECT_EQ(screen.At(699, 300), 0xFF0000u);
                 });
             Port().Post([] { Top()->UserKey(KEY_ESCAPE); });

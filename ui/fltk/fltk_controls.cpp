@@ -7,7 +7,7 @@
 namespace
 {
 // The classic three-dimensional greys around the dialog face.
-const Fl_Color FACE = fl_rgb_color(FACE_GREY, FACE_GREY, FACE_GREY);
+const Fl_Color FACE = ToFlColor(FLTK_SYSTEM_COLORS.face);
 const Fl_Color HIGHLIGHT = fl_rgb_color(255, 255, 255);
 const Fl_Color LIGHT = fl_rgb_color(227, 227, 227);
 const Fl_Color SHADOW = fl_rgb_color(160, 160, 160);
@@ -45,7 +45,7 @@ void SetUpLabel(Fl_Widget* widget, const PORT_CONTROL& control, Fl_Font font, in
     widget->copy_label(control.text.c_str());
     widget->labelfont(font);
     widget->labelsize(pixel_size);
-    widget->labelcolor(FL_BLACK);
+    widget->labelcolor(ToFlColor(FLTK_SYSTEM_COLORS.text));
     widget->clear_visible_focus();
 }
 } // namespace
@@ -77,7 +77,7 @@ void CFltkButton::draw()
         return;
     if (m_default || m_pressed)
     {
-        fl_color(FL_BLACK);
+        fl_color(ToFlColor(FLTK_SYSTEM_COLORS.frame));
         fl_rect(left, top, right - left + 1, bottom - top + 1);
         ++left, ++top, --right, --bottom;
     }

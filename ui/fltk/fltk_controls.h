@@ -11,9 +11,17 @@
 #include <memory>
 #include <vector>
 
-// The dialog face, as the framework paints it: under the controls, and wherever the
-// window shows nothing presented yet.
-constexpr unsigned char FACE_GREY = 240;
+// The colours the port draws in and reports: the classic dialog face (under the controls, and
+// wherever the window shows nothing presented yet), black text and outlines, and FLTK's own
+// colour for a chosen menu item.
+constexpr PORT_SYSTEM_COLORS FLTK_SYSTEM_COLORS = {
+    MakeScreenColor(240, 240, 240), MakeScreenColor(0, 0, 0), MakeScreenColor(0, 0, 128),
+    MakeScreenColor(0, 0, 0)};
+
+inline Fl_Color ToFlColor(SCREEN_COLOR color)
+{
+    return fl_rgb_color(color & 0xFF, color >> 8 & 0xFF, color >> 16 & 0xFF);
+}
 
 // A push button in the classic dialog look: raised edge, a black frame when it is the
 // default, a dotted rectangle when it has the focus, sunken while pressed.

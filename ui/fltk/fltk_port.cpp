@@ -1,6 +1,7 @@
 // Opening the X display, the dialog font, windows and the event wait of the FLTK port.
 #include "ui/fltk/fltk_port.h"
 
+#include "ui/fltk/fltk_controls.h"
 #include "ui/fltk/fltk_factory.h"
 #include "ui/fltk/fltk_font.h"
 #include "ui/fltk/fltk_window.h"
@@ -121,6 +122,12 @@ std::unique_ptr<CPortWindow> CFltkPort::OpenWindow(const PORT_WINDOW_DESC& desc,
                                ? desc.font.pixel_size
                                : PixelSizeForPoints(desc.font.point_size, DisplayDpi());
     return std::make_unique<CFltkWindow>(desc, events, font, pixel_size);
+}
+
+// FLTK follows no desktop theme: its colours never change.
+PORT_SYSTEM_COLORS CFltkPort::SystemColors() const
+{
+    return FLTK_SYSTEM_COLORS;
 }
 
 void CFltkPort::WaitEvents()

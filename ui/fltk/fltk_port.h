@@ -18,6 +18,7 @@ public:
                                             std::string* error) override;
     void WaitEvents() override;
     bool HasNativeWindowMenu() const override { return false; }
+    PORT_SYSTEM_COLORS SystemColors() const override;
 
 private:
     // The FLTK font a template's face stands for, once it has been matched.

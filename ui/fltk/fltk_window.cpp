@@ -50,7 +50,7 @@ private:
 
 namespace
 {
-const Fl_Color FACE = fl_rgb_color(FACE_GREY, FACE_GREY, FACE_GREY);
+const Fl_Color FACE = ToFlColor(FLTK_SYSTEM_COLORS.face);
 const char XCLASS[] = "quorle";
 } // namespace
 

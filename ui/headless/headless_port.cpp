@@ -11,12 +11,17 @@ namespace
 // What the dialog font measures on a real display: IPA P Gothic at 12 pixels.
 constexpr PORT_FONT_METRICS DEFAULT_METRICS = {12, 368, 13};
 
+// Windows' standard scheme: COLOR_3DFACE, COLOR_BTNTEXT, COLOR_HIGHLIGHT, COLOR_WINDOWFRAME.
+constexpr PORT_SYSTEM_COLORS STANDARD_COLORS = {
+    MakeScreenColor(240, 240, 240), MakeScreenColor(0, 0, 0), MakeScreenColor(0, 120, 215),
+    MakeScreenColor(100, 100, 100)};
+
 // Enough for any honest script: a loop that is still waiting after this many idle
 // rounds would never end.
 constexpr int MAX_IDLE_WAITS = 64;
 } // namespace
 
-CHeadlessPort::CHeadlessPort() : m_metrics(DEFAULT_METRICS) {}
+CHeadlessPort::CHeadlessPort() : m_metrics(DEFAULT_METRICS), m_colors(STANDARD_COLORS) {}
 
 void CHeadlessPort::Post(std::function<void()> step)
 {
@@ -29,6 +34,16 @@ CHeadlessWindow* CHeadlessPort::FindWindow(const std::string& caption) const
         if (window->Desc().caption == caption)
             return window;
     return nullptr;
+}
+
+void CHeadlessPort::ChangeSystemColors(const PORT_SYSTEM_COLORS& colors)
+{
+    m_colors = colors;
+    // Copied: a window may open or close another while it is told.
+    const std::vector<CHeadlessWindow*> windows = m_windows;
+    for (CHeadlessWindow* window : windows)
+        if (std::find(m_windows.begin(), m_windows.end(), window) != m_windows.end())
+            window->Events()->OnPortSystemColorsChanged();
 }
 
 bool CHeadlessPort::Open(std::string* error)

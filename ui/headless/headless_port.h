@@ -92,7 +92,8 @@ private:
 class CHeadlessPort : public CPort
 {
 public:
-    // A fresh display: no windows, no script, the dialog font as IPA P Gothic measures.
+    // A fresh display: no windows, no script, the dialog font as IPA P Gothic measures, and
+    // the colours of Windows' standard scheme.
     CHeadlessPort();
 
     // Steps run one per wait for events, in order, while a modal loop runs.
@@ -119,6 +120,8 @@ public:
     void SetFontMetrics(const PORT_FONT_METRICS& metrics) { m_metrics = metrics; }
     void SetFontWarning(const std::string& warning) { m_font_warning = warning; }
     void SetNativeWindowMenu(bool native) { m_native_window_menu = native; }
+    // Other colours from now on, every window told, as when the user picks another theme.
+    void ChangeSystemColors(const PORT_SYSTEM_COLORS& colors);
     // The next `count` windows are refused, as a platform out of resources refuses them.
     void RefuseWindows(int count) { m_refusals = count; }
     const std::vector<PORT_FONT>& FontsMeasured() const { return m_fonts_measured; }
@@ -131,6 +134,7 @@ public:
                                             std::string* error) override;
     void WaitEvents() override;
     bool HasNativeWindowMenu() const override { return m_native_window_menu; }
+    PORT_SYSTEM_COLORS SystemColors() const override { return m_colors; }
 
 private:
     friend class CHeadlessWindow;
@@ -149,6 +153,7 @@ private:
     PORT_FONT_METRICS m_metrics;
     std::string m_font_warning;
     bool m_native_window_menu = false;
+    PORT_SYSTEM_COLORS m_colors;
     int m_refusals = 0;
     std::vector<PORT_FONT> m_fonts_measured;
 };

@@ -30,6 +30,7 @@ public:
                                             std::string* error) override;
     void WaitEvents() override;
     bool HasNativeWindowMenu() const override { return true; }
+    PORT_SYSTEM_COLORS SystemColors() const override;
 
 private:
     std::map<std::pair<std::string, int>, HFONT> m_fonts;

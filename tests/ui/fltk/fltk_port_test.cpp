@@ -101,6 +101,7 @@ public:
     void OnPortContextClick(int x, int y) override { context_clicks.push_back({x, y}); }
     void OnPortClose() override { ++closes; }
     void OnPortSysCommand(unsigned command, std::intptr_t) override { commands.push_back(command); }
+    void OnPortSystemColorsChanged() override {}
 
     CSurface surface;
     SCREEN_COLOR resize_fill = BACKGROUND;

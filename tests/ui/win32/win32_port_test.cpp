@@ -39,6 +39,7 @@ public:
     void OnPortContextClick(int x, int y) override { context_clicks.push_back({x, y, x, y}); }
     void OnPortClose() override { ++closes; }
     void OnPortSysCommand(unsigned command, std::intptr_t) override { commands.push_back(command); }
+    void OnPortSystemColorsChanged() override {}
 
     std::vector<RECTANGLE> resizes;
     std::vector<bool> minimised_reports;

@@ -15,6 +15,11 @@
     X(BS_RADIOBUTTON)                                                                              \
     X(BS_TYPEMASK)                                                                                 \
     X(BS_USERBUTTON)                                                                               \
+    X(COLOR_3DFACE)                                                                                \
+    X(COLOR_BTNFACE)                                                                               \
+    X(COLOR_BTNTEXT)                                                                               \
+    X(COLOR_HIGHLIGHT)                                                                             \
+    X(COLOR_WINDOWFRAME)                                                                           \
     X(DS_3DLOOK)                                                                                   \
     X(DS_ABSALIGN)                                                                                 \
     X(DS_CENTER)                                                                                   \
@@ -103,6 +108,7 @@
     X(WM_QUERYDRAGICON)                                                                            \
     X(WM_SETICON)                                                                                  \
     X(WM_SIZE)                                                                                     \
+    X(WM_SYSCOLORCHANGE)                                                                           \
     X(WM_SYSCOMMAND)                                                                               \
     X(WS_BORDER)                                                                                   \
     X(WS_CAPTION)                                                                                  \
