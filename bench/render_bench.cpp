@@ -1,10 +1,13 @@
-// Render against the same per-pixel algorithm written on GLM, single-threaded, in one run.
+// Render on each path against the same per-pixel algorithm written on GLM, built two ways,
+// single-threaded, in one run.
 #include "bench/glm_render.h"
 #include "core/render.h"
+#include "core/render_path.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace
@@ -18,9 +21,10 @@ double Fastest(const std::vector<double>& times)
     return *std::min_element(times.begin(), times.end());
 }
 
-void BM_Render(benchmark::State& state)
+void BM_Render(benchmark::State& state, RENDER_PATH path)
 {
     InitRender();
+    SetRenderPath(path);
     for (auto _ : state)
     {
         Render();
@@ -28,14 +32,13 @@ void BM_Render(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * PIXELS);
 }
-BENCHMARK(BM_Render)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
-void BM_RenderGlm(benchmark::State& state)
+void BM_RenderGlm(benchmark::State& state, void (*render_glm)(unsigned char*))
 {
     std::vector<unsigned char> frame(PIXELS * 4);
     for (auto _ : state)
     {
-        RenderGlm(frame.data());
+        render_glm(frame.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * PIXELS);
@@ -54,8 +57,24 @@ void BM_RenderGlm(benchmark::State& state)
             }
     state.counters["differing_pixels"] = differing;
 }
-BENCHMARK(BM_RenderGlm)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Benchmarks named Render/<path> for every path this CPU runs, RenderGlm/O3 and RenderGlm/tuned.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    const auto fastest = [](benchmark::internal::Benchmark* b)
+    { b->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest); };
+    for (int p = RENDER_PATH_SCALAR; p <= BestRenderPath(); ++p)
+    {
+        const RENDER_PATH path = static_cast<RENDER_PATH>(p);
+        fastest(benchmark::RegisterBenchmark(
+            (std::string("Render/") + RenderPathName(path)).c_str(), BM_Render, path));
+    }
+    fastest(benchmark::RegisterBenchmark("RenderGlm/O3", BM_RenderGlm, RenderGlm));
+    fastest(benchmark::RegisterBenchmark("RenderGlm/tuned", BM_RenderGlm, RenderGlmTuned));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

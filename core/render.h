@@ -8,7 +8,7 @@ inline constexpr int RENDER_WIDTH = 512;
 inline constexpr int RENDER_HEIGHT = 512;
 
 // Rows top to bottom, each row left to right, 4 bytes a pixel: red, green, blue, and a fourth
-// byte that nothing writes (it stays 0).
+// byte that nothing changes (it stays 0).
 extern unsigned char frame_buffer[RENDER_HEIGHT * RENDER_WIDTH * 4];
 extern Vector3 bg_color;
 extern CCamera camera;
@@ -20,7 +20,8 @@ unsigned char* GetFrameBuffer();
 void InitRender();
 void ShutdownRender();
 
-// Traces one ray through the centre of every pixel into bytes 0-2 of the image.
+// Traces one ray through the centre of every pixel into bytes 0-2 of the image, on the path
+// that core/render_path.h chose; every path stores the bytes of GetColor's colour.
 void Render();
 
 // Colour seen at image point (u, v): u from 0 at the left edge to 1 at the right, v from 0 at

@@ -145,7 +145,7 @@ Matrix4* MatrixInverse(Matrix4* out, const Matrix4* m)
 
 Vector4* Vec4Transform(Vector4* out, const Vector4* v, const Matrix4* m)
 {
-    // Summed left to right in float; the tracer's row loop repeats this order exactly.
+    // Summed left to right in float; the tracer's ray set-up (core/pixel_ray.h) repeats this order.
     const auto column = [&](int c)
     { return ((v->x * m->m[0][c] + v->y * m->m[1][c]) + v->z * m->m[2][c]) + v->w * m->m[3][c]; };
     *out = Vector4(column(0), column(1), column(2), column(3));

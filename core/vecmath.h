@@ -1,4 +1,5 @@
-// Vector and matrix types of the ray tracer and the few routines the camera and tracer use.
+// Vector and matrix types of the ray tracer, the camera's matrix routines, and the 4-vector
+// routines whose arithmetic the tracer's ray set-up (core/pixel_ray.h) follows.
 //
 // Conventions, for every routine below:
 // - Matrices are stored row by row; points are row vectors multiplied on the left, p' = p · M,

@@ -1,12 +1,15 @@
 // Tests of the image, the scene set-up and the ray tracer.
 #include "core/render.h"
 
+#include "core/render_path.h"
+
 #include "tests/core/matrix_checks.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <numbers>
 #include <ostream>
@@ -145,18 +148,25 @@ TEST_F(RenderTest, DiscIsCentredSymmetricAndOfTheExpectedSize)
     EXPECT_NEAR(255.5 - top, radius, 1.0);
 }
 
-TEST_F(RenderTest, NeverWritesTheFourthByte)
+// The row loops store whole pixels: they must put back the fourth byte they loaded.
+TEST_F(RenderTest, NoPathChangesTheFourthByte)
 {
+    const RENDER_PATH start = GetRenderPath();
     unsigned char* frame = GetFrameBuffer();
-    for (int k = 0; k < PIXELS; ++k)
-        frame[k * 4 + 3] = static_cast<unsigned char>(k * 7 + 1);
-    Render();
-    int changed = 0;
-    for (int k = 0; k < PIXELS; ++k)
-        changed += frame[k * 4 + 3] != static_cast<unsigned char>(k * 7 + 1);
+    for (int p = RENDER_PATH_SCALAR; p <= BestRenderPath(); ++p)
+    {
+        ASSERT_TRUE(SetRenderPath(static_cast<RENDER_PATH>(p)));
+        for (int k = 0; k < PIXELS; ++k)
+            frame[k * 4 + 3] = static_cast<unsigned char>(k * 7 + p + 1);
+        Render();
+        int changed = 0;
+        for (int k = 0; k < PIXELS; ++k)
+            changed += frame[k * 4 + 3] != static_cast<unsigned char>(k * 7 + p + 1);
+        EXPECT_EQ(changed, 0) << RenderPathName(static_cast<RENDER_PATH>(p));
+    }
     for (int k = 0; k < PIXELS; ++k)
         frame[k * 4 + 3] = 0; // as the rest of the process expects it
-    EXPECT_EQ(changed, 0);
+    SetRenderPath(start);
 }
 
 TEST_F(RenderTest, RendersTheSameImageOverAnyPreviousContents)
@@ -166,28 +176,6 @@ TEST_F(RenderTest, RendersTheSameImageOverAnyPreviousContents)
     InitRender();
     Render();
     EXPECT_EQ(Snapshot(), first);
-}
-
-// The row loop must give, for every pixel, the bytes of GetColor's colour for that pixel.
-TEST_F(RenderTest, MatchesGetColorOnEveryPixel)
-{
-    Render();
-    int mismatches = 0;
-    for (int row = 0; row < RENDER_HEIGHT; ++row)
-    {
-        const float v = static_cast<float>((row + 0.5) / RENDER_HEIGHT);
-        for (int column = 0; column < RENDER_WIDTH; ++column)
-        {
-            const float u = static_cast<float>((column + 0.5) / RENDER_WIDTH);
-            Vector3 col;
-            ASSERT_EQ(GetColor(&col, u, v), &col);
-            const Rgb expected = {static_cast<int>(col.x * 255.9) & 0xFF,
-                                  static_cast<int>(col.y * 255.9) & 0xFF,
-                                  static_cast<int>(col.z * 255.9) & 0xFF};
-            mismatches += ColourAt(column, row) != expected;
-        }
-    }
-    EXPECT_EQ(mismatches, 0);
 }
 
 // The scene straight from its geometry, in double and without the matrix routines: a pinhole at
@@ -228,6 +216,317 @@ TEST_F(RenderTest, AgreesWithADoublePrecisionReferenceAwayFromTheRim)
         }
     }
     EXPECT_LE(in_band, 64); // the band must not swallow the rim
+}
+
+// The colour bytes GetColor gives pixel (column, row).
+Rgb GetColorAt(int column, int row)
+{
+    const float u = static_cast<float>((column + 0.5) / RENDER_WIDTH);
+    const float v = static_cast<float>((row + 0.5) / RENDER_HEIGHT);
+    Vector3 col;
+    EXPECT_EQ(GetColor(&col, u, v), &col);
+    return {static_cast<int>(col.x * 255.9) & 0xFF, static_cast<int>(col.y * 255.9) & 0xFF,
+            static_cast<int>(col.z * 255.9) & 0xFF};
+}
+
+// The colour through pixel (column, row) by the definition's own steps on the vector routines:
+// near and far points through the inverse, each divided by its w, the difference normalised.
+Rgb DefinitionAt(int column, int row)
+{
+    const float x = -2.0f * static_cast<float>((column + 0.5) / RENDER_WIDTH) + 1.0f;
+    const float y = -2.0f * static_cast<float>((row + 0.5) / RENDER_HEIGHT) + 1.0f;
+    const Matrix4* proj_to_world = camera.GetViewProjInverse();
+    const Vector4 near_proj(x, y, 0.0f, 1.0f);
+    const Vector4 far_proj(x, y, 1.0f, 1.0f);
+    Vector4 start;
+    Vector4 to;
+    Vec4Transform(&start, &near_proj, proj_to_world);
+    Vec4Transform(&to, &far_proj, proj_to_world);
+    const float start_scale = 1.0f / start.w;
+    const float to_scale = 1.0f / to.w;
+    start = Vector4(start.x * start_scale, start.y * start_scale, start.z * start_scale,
+                    start.w * start_scale);
+    to = Vector4(to.x * to_scale, to.y * to_scale, to.z * to_scale, to.w * to_scale);
+    Vector4 dir(to.x - start.x, to.y - start.y, to.z - start.z, to.w - start.w);
+    Vec4Normalize(&dir, &dir);
+    Vector3 col;
+    Trace(&col, &start, &dir);
+    return {static_cast<int>(col.x * 255.9) & 0xFF, static_cast<int>(col.y * 255.9) & 0xFF,
+            static_cast<int>(col.z * 255.9) & 0xFF};
+}
+
+enum COVERAGE
+{
+    SPHERE_NOWHERE,
+    SPHERE_IN_PART,
+    SPHERE_EVERYWHERE,
+};
+
+struct CameraCase
+{
+    const char* name;
+    Vector3 from, lookat, up;
+    float fovy, aspect, znear, zfar;
+    COVERAGE coverage; // of the picture, so that no case compares two empty pictures
+};
+
+void PrintTo(const CameraCase& k, std::ostream* os)
+{
+    *os << k.name;
+}
+
+const float DEGREE = static_cast<float>(std::numbers::pi / 180);
+
+// Each path's loop against the per-pixel definition, over the whole image, for cameras that
+// put the rim, the far-root test and infinities through it. The aspect ratio is the shape of
+// the window the image would fill.
+const CameraCase CAMERAS[] = {
+    {"StartUp", {0, 1, 5}, {0, 1, 0}, {0, 1, 0}, 60 * DEGREE, 1, 0.01f, 100, SPHERE_IN_PART},
+    {"Window640By480",
+     {0, 1, 5},
+     {0, 1, 0},
+     {0, 1, 0},
+     60 * DEGREE,
+     640.0f / 480,
+     0.01f,
+     100,
+     SPHERE_IN_PART},
+    {"Window1920By1080Wide",
+     {0, 1, 3},
+     {0, 1, 0},
+     {0, 1, 0},
+     100 * DEGREE,
+     16.0f / 9,
+     0.1f,
+     10,
+     SPHERE_IN_PART},
+    {"Window300By600",
+     {0, 1, 5},
+     {0, 1, 0},
+     {0, 1, 0},
+     45 * DEGREE,
+     0.5f,
+     0.01f,
+     100,
+     SPHERE_IN_PART},
+    {"ObliqueAndRolled",
+     {3, 2.5f, 4},
+     {0.3f, 0.8f, 0},
+     {0.3f, 1, 0.1f},
+     30 * DEGREE,
+     1.3f,
+     0.05f,
+     50,
+     SPHERE_IN_PART},
+    // The near plane cuts the sphere in front of its centre, then behind it: there, rays that
+    // start outside the sphere miss although their line meets it (an empty ring).
+    {"NearPlaneBeforeTheCentre",
+     {0, 1, 5},
+     {0, 1, 0},
+     {0, 1, 0},
+     60 * DEGREE,
+     1,
+     4.5f,
+     100,
+     SPHERE_IN_PART},
+    {"NearPlanePastTheCentre",
+     {0, 1, 5},
+     {0, 1, 0},
+     {0, 1, 0},
+     60 * DEGREE,
+     1,
+     5.5f,
+     100,
+     SPHERE_IN_PART},
+    {"FromInside",
+     {0.2f, 1.1f, 0.3f},
+     {0, 1, -5},
+     {0, 1, 0},
+     90 * DEGREE,
+     1,
+     0.01f,
+     100,
+     SPHERE_EVERYWHERE},
+    // A hundredth of a degree of the rim where it runs diagonally (5 tan(asin 0.2) from the
+    // centre, at 45 degrees): each row crosses it at its own phase within a few roundings of
+    // D = 0, so that the least change in arithmetic (one fused multiply-add) moves pixels.
+    {"ZoomedOnTheRim",
+     {0, 1, 5},
+     {0.7216878f, 1.7216878f, 0},
+     {0, 1, 0},
+     0.01f * DEGREE,
+     1,
+     0.01f,
+     100,
+     SPHERE_IN_PART},
+    {"LookingAway", {0, 1, 5}, {0, 1, 10}, {0, 1, 0}, 60 * DEGREE, 1, 0.01f, 100, SPHERE_NOWHERE},
+    // zf / zn = 10^7: the inverse's w column is ill-conditioned, which moves rim pixels.
+    {"FarPlaneTenMillionNearPlanesAway",
+     {0, 1, 5},
+     {0, 1, 0},
+     {0, 1, 0},
+     60 * DEGREE,
+     1,
+     0.001f,
+     1e4f,
+     SPHERE_IN_PART},
+    // The far points' w rounds to 0: they are infinite, and every ray is not-a-number, a miss.
+    {"FarPointsAtInfinity",
+     {0, 1, 5},
+     {0, 1, 0},
+     {0, 1, 0},
+     60 * DEGREE,
+     1,
+     0.001f,
+     1e6f,
+     SPHERE_NOWHERE},
+};
+
+void SetCamera(const CameraCase& k)
+{
+    camera.SetFrom(k.from);
+    camera.SetLookAt(k.lookat);
+    camera.SetUp(k.up);
+    camera.SetFovY(k.fovy);
+    camera.SetAspect(k.aspect);
+    camera.SetNear(k.znear);
+    camera.SetFar(k.zfar);
+    camera.Update();
+}
+
+class RenderPathTest : public testing::TestWithParam<CameraCase>
+{
+protected:
+    void SetUp() override
+    {
+        InitRender();
+        SetCamera(GetParam());
+    }
+    void TearDown() override
+    {
+        SetRenderPath(m_start_path);
+        InitRender();
+    }
+
+private:
+    RENDER_PATH m_start_path = GetRenderPath();
+};
+
+TEST_P(RenderPathTest, EveryPathStoresGetColorsBytesInEveryPixel)
+{
+    std::vector<Rgb> expected(PIXELS);
+    int sphere_pixels = 0;
+    for (int row = 0; row < RENDER_HEIGHT; ++row)
+        for (int column = 0; column < RENDER_WIDTH; ++column)
+            sphere_pixels +=
+                (expected[row * RENDER_WIDTH + column] = GetColorAt(column, row)) == SPHERE;
+    ASSERT_EQ(sphere_pixels == 0        ? SPHERE_NOWHERE
+              : sphere_pixels == PIXELS ? SPHERE_EVERYWHERE
+                                        : SPHERE_IN_PART,
+              GetParam().coverage);
+
+    for (int p = RENDER_PATH_SCALAR; p <= BestRenderPath(); ++p)
+    {
+        const RENDER_PATH path = static_cast<RENDER_PATH>(p);
+        ASSERT_TRUE(SetRenderPath(path));
+        InitRender(); // the gradient back, so that every pixel has to be written again
+        SetCamera(GetParam());
+        Render();
+        int mismatches = 0;
+        for (int row = 0; row < RENDER_HEIGHT; ++row)
+            for (int column = 0; column < RENDER_WIDTH; ++column)
+                mismatches += ColourAt(column, row) != expected[row * RENDER_WIDTH + column];
+        EXPECT_EQ(mismatches, 0) << RenderPathName(path);
+    }
+}
+
+// GetColor, which every path follows, against the same steps on the vector routines.
+TEST_P(RenderPathTest, GetColorFollowsTheVectorRoutines)
+{
+    int mismatches = 0;
+    for (int row = 0; row < RENDER_HEIGHT; ++row)
+        for (int column = 0; column < RENDER_WIDTH; ++column)
+            mismatches += GetColorAt(column, row) != DefinitionAt(column, row);
+    EXPECT_EQ(mismatches, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cameras, RenderPathTest, testing::ValuesIn(CAMERAS),
+                         [](const testing::TestParamInfo<CameraCase>& info)
+                         { return info.param.name; });
+
+struct PathRequest
+{
+    const char* requested;
+    RENDER_PATH best;
+    RENDER_PATH chosen;
+    bool refused;
+};
+
+TEST(RenderPathChoice, HonoursANamedPathTheCpuRunsAndOtherwiseTakesTheBest)
+{
+    const PathRequest requests[] = {
+        {nullptr, RENDER_PATH_AVX2, RENDER_PATH_AVX2, false},
+        {"", RENDER_PATH_SSE2, RENDER_PATH_SSE2, false},
+        {"scalar", RENDER_PATH_AVX2, RENDER_PATH_SCALAR, false},
+        {"sse2", RENDER_PATH_AVX2, RENDER_PATH_SSE2, false},
+        {"avx2", RENDER_PATH_AVX2, RENDER_PATH_AVX2, false},
+        {"scalar", RENDER_PATH_SSE2, RENDER_PATH_SCALAR, false},
+        {"avx2", RENDER_PATH_SSE2, RENDER_PATH_SSE2, true}, // the CPU lacks it
+        {"AVX2", RENDER_PATH_AVX2, RENDER_PATH_AVX2, true}, // names are lower case
+        {"avx", RENDER_PATH_AVX2, RENDER_PATH_AVX2, true},
+        {"sse2 ", RENDER_PATH_AVX2, RENDER_PATH_AVX2, true},
+        {"fast", RENDER_PATH_SSE2, RENDER_PATH_SSE2, true},
+    };
+    for (const PathRequest& r : requests)
+    {
+        bool refused = !r.refused;
+        EXPECT_EQ(ChooseRenderPath(r.requested, r.best, &refused), r.chosen)
+            << (r.requested ? r.requested : "(unset)") << " on " << RenderPathName(r.best);
+        EXPECT_EQ(refused, r.refused) << (r.requested ? r.requested : "(unset)");
+    }
+}
+
+TEST(RenderPathChoice, SetRenderPathRefusesOnlyWhatTheCpuLacks)
+{
+    const RENDER_PATH start = GetRenderPath();
+    for (int p = 0; p < RENDER_PATH_COUNT; ++p)
+    {
+        const RENDER_PATH path = static_cast<RENDER_PATH>(p);
+        const RENDER_PATH before = GetRenderPath();
+        const bool runs = path <= BestRenderPath();
+        EXPECT_EQ(SetRenderPath(path), runs) << RenderPathName(path);
+        EXPECT_EQ(GetRenderPath(), runs ? path : before) << RenderPathName(path);
+    }
+    SetRenderPath(start);
+}
+
+// The variable is read as the program starts: each case runs in a new copy of this program
+// started with it set, which says on standard error why it cannot honour a request.
+class RenderPathStartTest : public testing::Test
+{
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    void TearDown() override
+    {
+        static char unset[] = "QUORLE_RENDER_PATH=";
+        putenv(unset);
+    }
+};
+
+TEST_F(RenderPathStartTest, ANamedPathIsTakenSilently)
+{
+    static char request[] = "QUORLE_RENDER_PATH=scalar";
+    putenv(request);
+    EXPECT_EXIT(std::exit(GetRenderPath() == RENDER_PATH_SCALAR ? 0 : 1),
+                testing::ExitedWithCode(0), "^$");
+}
+
+TEST_F(RenderPathStartTest, AnUnknownPathIsReportedAndTheBestTaken)
+{
+    static char request[] = "QUORLE_RENDER_PATH=fastest";
+    putenv(request);
+    EXPECT_EXIT(std::exit(GetRenderPath() == BestRenderPath() ? 0 : 1), testing::ExitedWithCode(0),
+                "QUORLE_RENDER_PATH=fastest names no render path this CPU runs");
 }
 
 struct RayCase
