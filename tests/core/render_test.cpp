@@ -40,6 +40,23 @@ bool IsSphere(int column, int row)
     return ColourAt(column, row) == SPHERE;
 }
 
+// The first sphere pixel along a row or a column, or -1 when the sphere is not in it.
+int FirstSphereColumn(int row)
+{
+    for (int column = 0; column < RENDER_WIDTH; ++column)
+        if (IsSphere(column, row))
+            return column;
+    return -1;
+}
+
+int FirstSphereRow(int column)
+{
+    for (int row = 0; row < RENDER_HEIGHT; ++row)
+        if (IsSphere(column, row))
+            return row;
+    return -1;
+}
+
 std::vector<unsigned char> Snapshot()
 {
     return std::vector<unsigned char>(GetFrameBuffer(), GetFrameBuffer() + PIXELS * 4);
@@ -138,12 +155,10 @@ TEST_F(RenderTest, DiscIsCentredSymmetricAndOfTheExpectedSize)
     EXPECT_NEAR(count, std::numbers::pi * radius * radius,
                 2 * std::numbers::pi * radius); // within a pixel of the rim
 
-    int left = 0;
-    while (!IsSphere(left, 256))
-        ++left;
-    int top = 0;
-    while (!IsSphere(256, top))
-        ++top;
+    const int left = FirstSphereColumn(256);
+    const int top = FirstSphereRow(256);
+    ASSERT_GE(left, 0) << "no sphere in row 256";
+    ASSERT_GE(top, 0) << "no sphere in column 256";
     EXPECT_NEAR(255.5 - left, radius, 1.0);
     EXPECT_NEAR(255.5 - top, radius, 1.0);
 }
