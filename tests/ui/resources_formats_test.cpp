@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 namespace
@@ -174,6 +175,158 @@ TEST(ResourceFormats, StringsKeepingTheirNul)
     EXPECT_EQ(text, "末");
     EXPECT_FALSE(set.LoadString(1, &text, &error));
     EXPECT_EQ(error, "STRING 1: not found");
+}
+
+// String table blocks holding `strings` from string `first_id` on; ids before it are empty.
+std::vector<RES_RECORD> StringBlocks(int first_id,
+                                     const std::vector<std::vector<std::uint16_t>>& strings)
+{
+    std::vector<RES_RECORD> blocks;
+    const int end_id = first_id + static_cast<int>(strings.size());
+    for (int block_start = 0; block_start < end_id; block_start += 16)
+    {
+        std::vector<std::uint8_t> block;
+        for (int id = block_start; id < block_start + 16; ++id)
+        {
+            const bool held = id >= first_id && id < end_id;
+            const std::vector<std::uint16_t> none;
+            const std::vector<std::uint16_t>& units = held ? strings[id - first_id] : none;
+            AppendU16(&block, static_cast<std::uint16_t>(units.size()));
+            for (std::uint16_t unit : units)
+                AppendU16(&block, unit);
+        }
+        blocks.push_back(
+            MakeRecord(RT_STRING, static_cast<std::uint16_t>(block_start / 16 + 1), block));
+    }
+    return blocks;
+}
+
+// Well-formed UTF-8: no stray or missing continuation bytes, no overlong forms, no surrogates,
+// nothing above U+10FFFF.
+bool IsValidUtf8(const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size();)
+    {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 1;
+        char32_t code_point = lead;
+        char32_t smallest = 0;
+        if (lead >= 0xF0 && lead < 0xF8)
+            length = 4, code_point = lead & 0x07, smallest = 0x10000;
+        else if (lead >= 0xE0 && lead < 0xF0)
+            length = 3, code_point = lead & 0x0F, smallest = 0x800;
+        else if (lead >= 0xC0 && lead < 0xE0)
+            length = 2, code_point = lead & 0x1F, smallest = 0x80;
+        else if (lead >= 0x80)
+            return false;
+        if (length > text.size() - i)
+            return false;
+        for (std::size_t k = 1; k < length; ++k)
+        {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code_point = code_point << 6 | (next & 0x3F);
+        }
+        if (code_point < smallest || code_point > 0x10FFFF ||
+            (code_point >= 0xD800 && code_point <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+const std::string REPLACEMENT = "\xEF\xBF\xBD"; // U+FFFD
+
+// Code units as hexadecimal numbers, for failure messages.
+std::string Hex(const std::vector<std::uint16_t>& units)
+{
+    std::string text;
+    char unit_text[8];
+    for (std::uint16_t unit : units)
+    {
+        std::snprintf(unit_text, sizeof unit_text, " %04X", unit);
+        text += unit_text;
+    }
+    return text;
+}
+
+TEST(ResourceFormats, Utf16BecomesUtf8AtEveryBoundary)
+{
+    struct UTF16_CASE
+    {
+        const char* what;
+        std::vector<std::uint16_t> units;
+        std::string utf8;
+    };
+    const std::vector<UTF16_CASE> cases = {
+        {"U+007F, the last of one byte", {0x7F}, "\x7F"},
+        {"U+0080, the first of two bytes", {0x80}, "\xC2\x80"},
+        {"U+07FF, the last of two bytes", {0x7FF}, "\xDF\xBF"},
+        {"U+0800, the first of three bytes", {0x800}, "\xE0\xA0\x80"},
+        {"U+D7FF, just below the surrogates", {0xD7FF}, "\xED\x9F\xBF"},
+        {"U+E000, just above them", {0xE000}, "\xEE\x80\x80"},
+        {"U+FFFF, the last of three bytes", {0xFFFF}, "\xEF\xBF\xBF"},
+        {"U+10000, the first pair", {0xD800, 0xDC00}, "\xF0\x90\x80\x80"},
+        {"U+10FFFF, the last pair", {0xDBFF, 0xDFFF}, "\xF4\x8F\xBF\xBF"},
+        {"a lone high surrogate", {'a', 0xD800, 'b'}, "a" + REPLACEMENT + "b"},
+        {"a lone low surrogate", {'a', 0xDFFF, 'b'}, "a" + REPLACEMENT + "b"},
+        {"two low surrogates", {0xDC00, 0xDC00}, REPLACEMENT + REPLACEMENT},
+        {"a low surrogate before a high one", {0xDC00, 0xD800}, REPLACEMENT + REPLACEMENT},
+        {"two high surrogates, then a low one",
+         {0xD800, 0xDBFF, 0xDC00},
+         REPLACEMENT + "\xF4\x8F\xB0\x80"},
+        // A pair split between two strings belongs to neither.
+        {"a pair cut at the end of a string", {'a', 0xD83D}, "a" + REPLACEMENT},
+        {"the rest of it starting the next", {0xDE00, 'b'}, REPLACEMENT + "b"},
+        {"a high surrogate ending the data", {'z', 0xDBFF}, "z" + REPLACEMENT},
+    };
+    // The last case is the last string of its block, so its data ends the resource.
+    const int first_id = (16 - static_cast<int>(cases.size()) % 16) % 16;
+    std::vector<std::vector<std::uint16_t>> strings;
+    for (const UTF16_CASE& c : cases)
+        strings.push_back(c.units);
+    const std::vector<std::uint8_t> image = MakeRes(StringBlocks(first_id, strings));
+    CResourceSet set;
+    std::string error;
+    ASSERT_TRUE(set.Parse(image, &error)) << error;
+    ASSERT_TRUE(set.CheckAll(&error)) << error;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
+        std::string text;
+        ASSERT_TRUE(set.LoadString(first_id + static_cast<int>(i), &text, &error)) << error;
+        EXPECT_EQ(text, cases[i].utf8) << cases[i].what << ":" << Hex(cases[i].units);
+    }
+}
+
+// The text reaches toolkits that reject malformed UTF-8: every sequence of up to three units
+// around the encoding's boundaries comes out well-formed.
+TEST(ResourceFormats, Utf16OfAnyShapeBecomesValidUtf8)
+{
+    const std::vector<std::uint16_t> boundaries = {0x0041, 0x007F, 0x0080, 0x07FF, 0x0800,
+                                                   0xD7FF, 0xD800, 0xDBFF, 0xDC00, 0xDFFF,
+                                                   0xE000, 0xFFFD, 0xFFFF};
+    std::vector<std::vector<std::uint16_t>> strings;
+    for (std::uint16_t a : boundaries)
+    {
+        strings.push_back({a});
+        for (std::uint16_t b : boundaries)
+        {
+            strings.push_back({a, b});
+            for (std::uint16_t c : boundaries)
+                strings.push_back({a, b, c});
+        }
+    }
+    const std::vector<std::uint8_t> image = MakeRes(StringBlocks(0, strings));
+    CResourceSet set;
+    std::string error;
+    ASSERT_TRUE(set.Parse(image, &error)) << error;
+    for (std::size_t i = 0; i < strings.size(); ++i)
+    {
+        std::string text;
+        ASSERT_TRUE(set.LoadString(static_cast<int>(i), &text, &error)) << error;
+        ASSERT_TRUE(IsValidUtf8(text)) << "from units" << Hex(strings[i]);
+    }
 }
 
 // A header with string type and name, as a script's custom resources have.
