@@ -256,6 +256,16 @@ const std::vector<MUTATION>& Mutations()
          RT_GROUP_ICON, 128, "image 1 (RT_ICON 1): 32 × -64 is not the doubled size"},
         {"icon header size huge", [](auto* r) { SetU32(r, RT_ICON, 2, 0, 0xFFFFFFFF); }, false,
          RT_GROUP_ICON, 128, "image 2 (RT_ICON 2): header size 4294967295"},
+        // A wrong header size moves the palette and the pixels, or leaves the header short of
+        // its own fields: the image is rejected, not read from the wrong place.
+        {"icon header size of a BITMAPCOREHEADER", [](auto* r) { SetU32(r, RT_ICON, 1, 0, 12); },
+         false, RT_GROUP_ICON, 128,
+         "image 1 (RT_ICON 1): header size 12 is not that of a BITMAPINFOHEADER"},
+        {"icon header size one short", [](auto* r) { SetU32(r, RT_ICON, 1, 0, 39); }, false,
+         RT_GROUP_ICON, 128,
+         "image 1 (RT_ICON 1): header size 39 is not that of a BITMAPINFOHEADER"},
+        {"icon header size four long", [](auto* r) { SetU32(r, RT_ICON, 1, 0, 44); }, false,
+         RT_GROUP_ICON, 128, "image 1 (RT_ICON 1): pixels run past the end of its data"},
         {"icon of 5 bits per pixel", [](auto* r) { SetU16(r, RT_ICON, 1, 14, 5); }, false,
          RT_GROUP_ICON, 128, "image 1 (RT_ICON 1): has 5 bits per pixel"},
         {"icon compressed", [](auto* r) { SetU32(r, RT_ICON, 1, 16, 2); }, false, RT_GROUP_ICON,

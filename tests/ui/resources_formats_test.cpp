@@ -504,4 +504,147 @@ TEST(ResourceFormats, IconDepths)
     }
 }
 
+// A 1-bit icon image of any size: white where `white` says, black elsewhere.
+std::vector<std::uint8_t> OneBitDib(int width, int height,
+                                    const std::function<bool(int x, int y)>& white,
+                                    const std::function<bool(int x, int y)>& masked)
+{
+    std::vector<std::uint8_t> dib;
+    AppendU32(&dib, 40);
+    AppendU32(&dib, static_cast<std::uint32_t>(width));
+    AppendU32(&dib, static_cast<std::uint32_t>(2 * height));
+    AppendU16(&dib, 1);
+    AppendU16(&dib, 1);
+    for (int i = 0; i < 6; ++i)
+        AppendU32(&dib, 0);
+    AppendU32(&dib, 0x000000);
+    AppendU32(&dib, 0xFFFFFF);
+    const std::size_t row_bytes = (static_cast<std::size_t>(width) + 31) / 32 * 4;
+    for (const auto* bits : {&white, &masked})
+    {
+        for (int y = height - 1; y >= 0; --y)
+        {
+            std::vector<std::uint8_t> row(row_bytes, 0);
+            for (int x = 0; x < width; ++x)
+                if ((*bits)(x, y))
+                    row[x / 8] |= static_cast<std::uint8_t>(0x80 >> x % 8);
+            dib.insert(dib.end(), row.begin(), row.end());
+        }
+    }
+    return dib;
+}
+
+// A group of one image, listed as `listed_width` × `listed_height` (0 stands for 256).
+std::vector<std::uint8_t> OneImageGroup(std::uint8_t listed_width, std::uint8_t listed_height,
+                                        std::size_t image_size, std::uint16_t icon_id)
+{
+    std::vector<std::uint8_t> group;
+    AppendU16(&group, 0);
+    AppendU16(&group, 1);
+    AppendU16(&group, 1);
+    group.insert(group.end(), {listed_width, listed_height, 2, 0});
+    AppendU16(&group, 1);
+    AppendU16(&group, 1);
+    AppendU32(&group, static_cast<std::uint32_t>(image_size));
+    AppendU16(&group, icon_id);
+    return group;
+}
+
+TEST(ResourceFormats, IconSidesOf256AreListedAs0)
+{
+    struct SIDE_CASE
+    {
+        const char* what;
+        int width, height;
+        std::uint8_t listed_width, listed_height;
+        const char* error; // nullptr: read
+    };
+    const SIDE_CASE cases[] = {
+        {"256 × 256", 256, 256, 0, 0, nullptr},
+        {"256 wide", 256, 16, 0, 16, nullptr},
+        {"256 high", 16, 256, 16, 0, nullptr},
+        {"257 wide", 257, 16, 1, 16,
+         "ICON group 1: image 1 (RT_ICON 5): 257 × 32 is not the doubled size of an icon of at "
+         "most 256 × 256"},
+    };
+    // Neither pattern is symmetric, so a flipped or shifted image shows.
+    const auto white = [](int x, int y) { return (3 * x + 5 * y) % 7 == 0; };
+    const auto masked = [](int x, int y) { return x + 2 * y < 9; };
+    for (const SIDE_CASE& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::uint8_t> dib = OneBitDib(c.width, c.height, white, masked);
+        const std::vector<std::uint8_t> image =
+            MakeRes({MakeRecord(RT_ICON, 5, dib),
+                     MakeRecord(RT_GROUP_ICON, 1,
+                                OneImageGroup(c.listed_width, c.listed_height, dib.size(), 5))});
+        CResourceSet set;
+        std::string error;
+        ASSERT_TRUE(set.Parse(image, &error)) << error;
+        ICON_GROUP icon;
+        if (c.error != nullptr)
+        {
+            EXPECT_FALSE(set.LoadIconGroup(1, &icon, &error));
+            EXPECT_EQ(error, c.error);
+            continue;
+        }
+        ASSERT_TRUE(set.LoadIconGroup(1, &icon, &error)) << error;
+        ASSERT_EQ(icon.images.size(), 1u);
+        ASSERT_EQ(icon.images[0].width, c.width);
+        ASSERT_EQ(icon.images[0].height, c.height);
+        int wrong = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                wrong += icon.images[0].pixels[static_cast<std::size_t>(y) * c.width + x] !=
+                         ((masked(x, y) ? 0u : 0xFF000000u) | (white(x, y) ? 0xFFFFFFu : 0u));
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// Resource ids are 16 bits: 65535 is an id like any other, and 65536 is none.
+TEST(ResourceFormats, ResourcesNumbered65535AreFound)
+{
+    std::vector<std::uint8_t> dialog;
+    AppendU32(&dialog, WS_POPUP);
+    AppendU32(&dialog, 0);
+    for (int i = 0; i < 5; ++i)
+        AppendU16(&dialog, 0); // no items, at (0, 0), 0 × 0
+    for (int i = 0; i < 3; ++i)
+        AppendU16(&dialog, 0); // no menu, the dialog class, no caption
+    // String 65535 is the last of block 4096.
+    std::vector<std::uint8_t> strings;
+    for (int i = 0; i < 15; ++i)
+        AppendU16(&strings, 0);
+    AppendU16(&strings, 4);
+    for (std::uint16_t unit : Units("last"))
+        AppendU16(&strings, unit);
+    const std::vector<std::uint8_t> dib = OneBitDib(
+        16, 16, [](int x, int) { return x < 8; }, [](int, int) { return false; });
+
+    const std::vector<std::uint8_t> image = MakeRes({
+        MakeRecord(RT_DIALOG, 0, dialog),
+        MakeRecord(RT_DIALOG, 65535, dialog),
+        MakeRecord(RT_STRING, 4096, strings),
+        MakeRecord(RT_ICON, 65535, dib),
+        MakeRecord(RT_GROUP_ICON, 65535, OneImageGroup(16, 16, dib.size(), 65535)),
+    });
+    CResourceSet set;
+    std::string error;
+    ASSERT_TRUE(set.Parse(image, &error)) << error;
+    ASSERT_TRUE(set.CheckAll(&error)) << error;
+    DIALOG_TEMPLATE loaded;
+    EXPECT_TRUE(set.LoadDialog(65535, &loaded, &error)) << error;
+    EXPECT_EQ(loaded.style, static_cast<std::uint32_t>(WS_POPUP));
+    std::string text;
+    EXPECT_TRUE(set.LoadString(65535, &text, &error)) << error;
+    EXPECT_EQ(text, "last");
+    ICON_GROUP icon;
+    ASSERT_TRUE(set.LoadIconGroup(65535, &icon, &error)) << error;
+    ASSERT_EQ(icon.images.size(), 1u);
+    EXPECT_EQ(icon.images[0].pixels[7], 0xFFFFFFFFu);
+    // Not dialog 0 under a cut-off id.
+    EXPECT_FALSE(set.LoadDialog(65536, &loaded, &error));
+    EXPECT_EQ(error, "DIALOG 65536: not found");
+}
+
 } // namespace
