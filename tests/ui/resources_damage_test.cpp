@@ -192,6 +192,15 @@ void SetVersionField(std::vector<RES_RECORD>* r, const std::string& key, std::si
     PutU16(&data, FindUtf16(data, key) - 6 + 2 * field, value);
 }
 
+// Makes a version block found by its key run on to the end of the top block, past its parent.
+void StretchVersionBlock(std::vector<RES_RECORD>* r, const std::string& key)
+{
+    std::vector<std::uint8_t>& data = Record(r, RT_VERSION, 1).data;
+    const std::size_t top_end = data.at(0) | data.at(1) << 8;
+    const std::size_t start = FindUtf16(data, key) - 6;
+    PutU16(&data, start, static_cast<std::uint16_t>(top_end - start));
+}
+
 void ReplaceUtf16Char(std::vector<RES_RECORD>* r, const std::string& key, std::size_t index, char c)
 {
     std::vector<std::uint8_t>& data = Record(r, RT_VERSION, 1).data;
@@ -296,6 +305,12 @@ const std::vector<MUTATION>& Mutations()
         {"string value length huge",
          [](auto* r) { SetVersionField(r, "ProductName", VALUE_LENGTH, 0x7FFF); }, false,
          RT_VERSION, 1, "block \"ProductName\": value runs past the end of the block"},
+        // Read on into the next block, the table would gain its parent's sibling as a string.
+        {"string table longer than its parent", [](auto* r) { StretchVersionBlock(r, "041104b0"); },
+         false, RT_VERSION, 1, "VERSIONINFO 1: block \"041104b0\" has length"},
+        {"last string longer than its table",
+         [](auto* r) { StretchVersionBlock(r, "ProductVersion"); }, false, RT_VERSION, 1,
+         "VERSIONINFO 1: block \"ProductVersion\" has length"},
         {"string table not named by language and code page",
          [](auto* r) { ReplaceUtf16Char(r, "041104b0", 6, 'x'); }, false, RT_VERSION, 1,
          "string table \"041104x0\" is not named by language and code page"},
