@@ -1,6 +1,7 @@
 // Dialogs through the headless port: templates, a Windows dialog's keyboard, the system menu,
 // modal runs and painting into the client surface.
 #include "program_resources.h"
+#include "res_records.h"
 #include "ui/application.h"
 #include "ui/headless/headless_port.h"
 #include "ui/modal_dialog.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +56,8 @@ public:
 
     std::vector<std::string> m_log;
     bool m_extra_opens_fixed = false;
+    // False: initialisation keeps the focus off every button.
+    bool m_default_focus = true;
     // Run at the end of initialisation; the inner one by the dialog the extra button opens.
     std::function<void(CProbeDialog&)> m_on_init;
     std::function<void(CProbeDialog&)> m_inner_on_init;
@@ -64,7 +68,7 @@ protected:
         const bool default_focus = CModalDialog::OnInitDialog();
         if (m_on_init)
             m_on_init(*this);
-        return default_focus;
+        return default_focus && m_default_focus;
     }
     void OnExtra()
     {
@@ -133,14 +137,15 @@ protected:
         g_body = std::move(body);
         char name[] = "uitest";
         char* argv[] = {name, nullptr};
-        const int status = RunApplication(g_app, Port(), ProgramResourceImage(), 1, argv);
+        const int status = RunApplication(g_app, Port(), m_resources, 1, argv);
         EXPECT_FALSE(Port().RanOutOfSteps()) << "the dialog outlived its script";
         return status;
     }
 
     // Runs a probe dialog over the steps; returns its result and what it did.
     std::pair<int, std::vector<std::string>> RunProbe(std::vector<std::function<void()>> steps,
-                                                      int template_id = SIZABLE_TEMPLATE)
+                                                      int template_id = SIZABLE_TEMPLATE,
+                                                      bool default_focus = true)
     {
         int result = 0;
         std::vector<std::string> log;
@@ -148,12 +153,16 @@ protected:
             [&]
             {
                 CProbeDialog dialog(template_id);
+                dialog.m_default_focus = default_focus;
                 result = dialog.RunModal();
                 log = dialog.m_log;
             },
             std::move(steps));
         return {result, log};
     }
+
+    // The resource image the runs start with; a test may give templates of its own.
+    std::span<const std::uint8_t> m_resources = ProgramResourceImage();
 };
 
 std::function<void()> Key(PORT_KEY key, bool shift = false, bool alt = false)
@@ -252,6 +261,144 @@ TEST_F(DialogTest, KeyboardActsAsInAWindowsDialog)
     {
         FreshPort();
         const auto [result, log] = RunProbe(c.steps);
+        EXPECT_EQ(result, c.result) << c.what;
+        EXPECT_EQ(log, c.log) << c.what;
+    }
+}
+
+// A plain template of push buttons, one below the other, in the order given.
+struct TEMPLATE_BUTTON
+{
+    int id;
+    unsigned style; // BS_PUSHBUTTON or BS_DEFPUSHBUTTON, WS_TABSTOP, WS_GROUP
+};
+
+std::vector<std::uint8_t> ButtonsTemplate(const std::vector<TEMPLATE_BUTTON>& buttons)
+{
+    const auto append_text = [](std::vector<std::uint8_t>* bytes, const std::string& ascii)
+    { AppendUtf16z(bytes, std::vector<std::uint16_t>(ascii.begin(), ascii.end())); };
+    std::vector<std::uint8_t> t;
+    AppendU32(&t, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT);
+    AppendU32(&t, 0);
+    AppendU16(&t, static_cast<std::uint16_t>(buttons.size()));
+    for (std::uint16_t v : {0, 0, 200, 100})
+        AppendU16(&t, v);
+    AppendU16(&t, 0); // no menu
+    AppendU16(&t, 0); // the dialog manager's class
+    append_text(&t, "probe");
+    AppendU16(&t, 9);
+    append_text(&t, "MS Shell Dlg");
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+    {
+        t.resize((t.size() + 3) / 4 * 4, 0);
+        AppendU32(&t, WS_CHILD | WS_VISIBLE | buttons[i].style);
+        AppendU32(&t, 0);
+        for (int v : {7, 7 + 21 * static_cast<int>(i), 50, 14})
+            AppendU16(&t, static_cast<std::uint16_t>(v));
+        AppendU16(&t, static_cast<std::uint16_t>(buttons[i].id));
+        AppendU16(&t, 0xFFFF);
+        AppendU16(&t, CONTROL_CLASS_BUTTON);
+        append_text(&t, "button " + std::to_string(buttons[i].id));
+        AppendU16(&t, 0); // no creation data
+    }
+    return t;
+}
+
+constexpr std::uint16_t RT_DIALOG = 5;
+constexpr int NO_DEFAULT_TEMPLATE = 201; // push buttons only, the extra one first
+constexpr int NO_TAB_STOP_TEMPLATE = 202;
+constexpr int EXTRA_ONLY_TEMPLATE = 203; // neither OK nor Cancel
+
+struct TEMPLATE_KEY_CASE
+{
+    const char* what;
+    int template_id;
+    bool default_focus;
+    std::vector<std::function<void()>> steps;
+    int result;
+    std::vector<std::string> log;
+};
+
+// Templates unlike the program's: Enter presses the focused button, else the default one,
+// else OK, whether or not there is an OK button; Escape is Cancel; Tab goes through the tab
+// stops, starting at either end when no button has the focus.
+TEST_F(DialogTest, KeyboardActsAsInAWindowsDialogWhateverTheTemplate)
+{
+    const std::vector<std::uint8_t> image = MakeRes({
+        MakeRecord(RT_DIALOG, NO_DEFAULT_TEMPLATE,
+                   ButtonsTemplate({{EXTRA_BUTTON, BS_PUSHBUTTON | WS_TABSTOP},
+                                    {IDOK, BS_PUSHBUTTON | WS_TABSTOP},
+                                    {IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP}})),
+        MakeRecord(RT_DIALOG, NO_TAB_STOP_TEMPLATE,
+                   ButtonsTemplate({{IDOK, BS_PUSHBUTTON},
+                                    {IDCANCEL, BS_PUSHBUTTON},
+                                    {EXTRA_BUTTON, BS_DEFPUSHBUTTON}})),
+        MakeRecord(RT_DIALOG, EXTRA_ONLY_TEMPLATE,
+                   ButtonsTemplate({{EXTRA_BUTTON, BS_PUSHBUTTON | WS_TABSTOP}})),
+    });
+    const auto focus_is = [](int id) { return [id] { EXPECT_EQ(Top()->FocusId(), id); }; };
+    const std::function<void()> close = Key(KEY_ESCAPE);
+    const TEMPLATE_KEY_CASE cases[] = {
+        {"no default button: the first tab stop has the focus and takes Enter",
+         NO_DEFAULT_TEMPLATE,
+         true,
+         {focus_is(EXTRA_BUTTON), Key(KEY_ENTER), close},
+         IDCANCEL,
+         {"extra", "cancel"}},
+        {"no default button, no focus: Enter is OK",
+         NO_DEFAULT_TEMPLATE,
+         false,
+         {focus_is(0), Key(KEY_ENTER)},
+         IDOK,
+         {"ok"}},
+        {"no focus: Space presses nothing",
+         NO_DEFAULT_TEMPLATE,
+         false,
+         {Key(KEY_SPACE), close},
+         IDCANCEL,
+         {"cancel"}},
+        {"no focus: Tab goes to the first tab stop",
+         NO_DEFAULT_TEMPLATE,
+         false,
+         {Key(KEY_TAB), focus_is(EXTRA_BUTTON), Key(KEY_ENTER), close},
+         IDCANCEL,
+         {"extra", "cancel"}},
+        {"no focus: Shift+Tab goes to the last",
+         NO_DEFAULT_TEMPLATE,
+         false,
+         {Key(KEY_TAB, true), focus_is(IDCANCEL), Key(KEY_ENTER)},
+         IDCANCEL,
+         {"cancel"}},
+        {"no tab stop: no button has the focus and Enter presses the default",
+         NO_TAB_STOP_TEMPLATE,
+         true,
+         {focus_is(0), Key(KEY_ENTER), close},
+         IDCANCEL,
+         {"extra", "cancel"}},
+        {"no tab stop: Tab and Shift+Tab find nothing to focus",
+         NO_TAB_STOP_TEMPLATE,
+         true,
+         {Key(KEY_TAB), Key(KEY_TAB, true), focus_is(0), Key(KEY_SPACE), Key(KEY_ENTER), close},
+         IDCANCEL,
+         {"extra", "cancel"}},
+        {"no Cancel button: Escape still cancels",
+         EXTRA_ONLY_TEMPLATE,
+         true,
+         {close},
+         IDCANCEL,
+         {"cancel"}},
+        {"no OK button, no focus: Enter still is OK",
+         EXTRA_ONLY_TEMPLATE,
+         false,
+         {Key(KEY_ENTER)},
+         IDOK,
+         {"ok"}},
+    };
+    m_resources = image;
+    for (const TEMPLATE_KEY_CASE& c : cases)
+    {
+        FreshPort();
+        const auto [result, log] = RunProbe(c.steps, c.template_id, c.default_focus);
         EXPECT_EQ(result, c.result) << c.what;
         EXPECT_EQ(log, c.log) << c.what;
     }
