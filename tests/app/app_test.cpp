@@ -219,36 +219,65 @@ TEST_F(AppTest, RenderShowsTheSphereAtOnceWithoutAPaintMessage)
          Escape()});
 }
 
+// A step checking that the screen shows the 32 × 32 icon with its top-left corner at
+// (left, top), clipped to the client area, on the face colour.
+std::function<void()> IconAt(int left, int top)
+{
+    return [=]
+    {
+        const CSurface& screen = Main()->Screen();
+        const ICON_IMAGE* icon = Main()->LargeIcon();
+        ASSERT_NE(icon, nullptr);
+        ASSERT_EQ(icon->width, 32);
+        for (int y = 0; y < screen.Height(); ++y)
+        {
+            for (int x = 0; x < screen.Width(); ++x)
+            {
+                const int ix = x - left;
+                const int iy = y - top;
+                SCREEN_COLOR expected = Face();
+                if (ix >= 0 && ix < 32 && iy >= 0 && iy < 32)
+                {
+                    const std::uint32_t pixel = icon->pixels[iy * 32 + ix];
+                    if ((pixel >> 24) != 0)
+                        expected = pixel & 0x00FFFFFF;
+                }
+                ASSERT_EQ(screen.At(x, y), expected) << x << "," << y;
+            }
+        }
+    };
+}
+
 TEST_F(AppTest, MinimisedWindowShowsTheIconCentred)
 {
-    Run({Resize(300, 200), [] { Main()->UserMinimise(); },
-         []
-         {
-             const CSurface& screen = Main()->Screen();
-             const ICON_IMAGE* icon = Main()->LargeIcon();
-             ASSERT_NE(icon, nullptr);
-             ASSERT_EQ(icon->width, 32);
-             // (300 − 32 + 1) / 2 = 134, (200 − 32 + 1) / 2 = 84.
-             for (int y = 0; y < 200; ++y)
-             {
-                 for (int x = 0; x < 300; ++x)
-                 {
-                     const int ix = x - 134;
-                     const int iy = y - 84;
-                     SCREEN_COLOR expected = Face();
-                     if (ix >= 0 && ix < 32 && iy >= 0 && iy < 32)
-                     {
-                         const std::uint32_t pixel = icon->pixels[iy * 32 + ix];
-                         if ((pixel >> 24) != 0)
-                             expected = pixel & 0x00FFFFFF;
-                     }
-                     ASSERT_EQ(screen.At(x, y), expected) << x << "," << y;
-                 }
-             }
-         },
+    // (300 − 32 + 1) / 2 = 134, (200 − 32 + 1) / 2 = 84.
+    Run({Resize(300, 200), [] { Main()->UserMinimise(); }, IconAt(134, 84),
          [] { Main()->UserRestore(); },
          // Restored, it paints the image again.
          [] { EXPECT_EQ(Main()->Screen().At(120, 10), MakeScreenColor(255, 0, 0)); }, Escape()});
+}
+
+// The centring adds one before halving and truncates toward zero: an odd difference of client
+// and icon rounds up, and a client narrower than the icon keeps it at the truncated place.
+TEST_F(AppTest, MinimisedIconIsCentredAsTheRoundingSays)
+{
+    struct CASE
+    {
+        int width, height;
+        int left, top;
+    } cases[] = {
+        {301, 201, 135, 85}, // differences 269 and 169: 270 / 2, 170 / 2
+        {33, 34, 1, 1},      // 2 / 2 and 3 / 2
+        {31, 30, 0, 0},      // 0 / 2 and -1 / 2, which is 0, not -1
+        {29, 28, -1, -1},    // -2 / 2 and -3 / 2
+    };
+    for (const CASE& c : cases)
+    {
+        FreshPort();
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        Run({Resize(c.width, c.height), [] { Main()->UserMinimise(); }, IconAt(c.left, c.top),
+             Escape()});
+    }
 }
 
 TEST_F(AppTest, WindowIconsAndDragIconAreTheApplicationIcon)
