@@ -424,6 +424,23 @@ std::vector<std::uint8_t> Dib(const DIB_CASE& c)
     return dib;
 }
 
+// A group of one image, listed as `listed_width` × `listed_height` (0 stands for 256).
+std::vector<std::uint8_t> OneImageGroup(std::uint8_t listed_width, std::uint8_t listed_height,
+                                        int bit_count, std::size_t image_size,
+                                        std::uint16_t icon_id)
+{
+    std::vector<std::uint8_t> group;
+    AppendU16(&group, 0);
+    AppendU16(&group, 1);
+    AppendU16(&group, 1);
+    group.insert(group.end(), {listed_width, listed_height, 0, 0});
+    AppendU16(&group, 1);
+    AppendU16(&group, static_cast<std::uint16_t>(bit_count));
+    AppendU32(&group, static_cast<std::uint32_t>(image_size));
+    AppendU16(&group, icon_id);
+    return group;
+}
+
 TEST(ResourceFormats, IconDepths)
 {
     const auto corner = [](int x, int y) { return x == 2 && y == 0; };
@@ -478,17 +495,9 @@ TEST(ResourceFormats, IconDepths)
     for (const DIB_CASE& c : cases)
     {
         SCOPED_TRACE(c.what);
-        std::vector<std::uint8_t> group;
-        AppendU16(&group, 0);
-        AppendU16(&group, 1);
-        AppendU16(&group, 1);
-        group.insert(group.end(), {W, H, 0, 0});
-        AppendU16(&group, 1);
-        AppendU16(&group, static_cast<std::uint16_t>(c.bits));
-        AppendU32(&group, static_cast<std::uint32_t>(Dib(c).size()));
-        AppendU16(&group, 5);
         const std::vector<std::uint8_t> image =
-            MakeRes({MakeRecord(RT_ICON, 5, Dib(c)), MakeRecord(RT_GROUP_ICON, 1, group)});
+            MakeRes({MakeRecord(RT_ICON, 5, Dib(c)),
+                     MakeRecord(RT_GROUP_ICON, 1, OneImageGroup(W, H, c.bits, Dib(c).size(), 5))});
         CResourceSet set;
         std::string error;
         ASSERT_TRUE(set.Parse(image, &error)) << error;
@@ -534,22 +543,6 @@ std::vector<std::uint8_t> OneBitDib(int width, int height,
     return dib;
 }
 
-// A group of one image, listed as `listed_width` × `listed_height` (0 stands for 256).
-std::vector<std::uint8_t> OneImageGroup(std::uint8_t listed_width, std::uint8_t listed_height,
-                                        std::size_t image_size, std::uint16_t icon_id)
-{
-    std::vector<std::uint8_t> group;
-    AppendU16(&group, 0);
-    AppendU16(&group, 1);
-    AppendU16(&group, 1);
-    group.insert(group.end(), {listed_width, listed_height, 2, 0});
-    AppendU16(&group, 1);
-    AppendU16(&group, 1);
-    AppendU32(&group, static_cast<std::uint32_t>(image_size));
-    AppendU16(&group, icon_id);
-    return group;
-}
-
 TEST(ResourceFormats, IconSidesOf256AreListedAs0)
 {
     struct SIDE_CASE
@@ -577,7 +570,7 @@ TEST(ResourceFormats, IconSidesOf256AreListedAs0)
         const std::vector<std::uint8_t> image =
             MakeRes({MakeRecord(RT_ICON, 5, dib),
                      MakeRecord(RT_GROUP_ICON, 1,
-                                OneImageGroup(c.listed_width, c.listed_height, dib.size(), 5))});
+                                OneImageGroup(c.listed_width, c.listed_height, 1, dib.size(), 5))});
         CResourceSet set;
         std::string error;
         ASSERT_TRUE(set.Parse(image, &error)) << error;
@@ -626,7 +619,7 @@ TEST(ResourceFormats, ResourcesNumbered65535AreFound)
         MakeRecord(RT_DIALOG, 65535, dialog),
         MakeRecord(RT_STRING, 4096, strings),
         MakeRecord(RT_ICON, 65535, dib),
-        MakeRecord(RT_GROUP_ICON, 65535, OneImageGroup(16, 16, dib.size(), 65535)),
+        MakeRecord(RT_GROUP_ICON, 65535, OneImageGroup(16, 16, 1, dib.size(), 65535)),
     });
     CResourceSet set;
     std::string error;
