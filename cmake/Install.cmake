@@ -1,5 +1,5 @@
-# Installing quorle as a desktop program (cmake --install), and its Debian package
-# (cpack -G DEB).
+# Installing quorle (cmake --install): the program and, on Linux, its font aliases, menu
+# entry, icons, AppStream metainfo and manual page. debian/ packages what this installs.
 #
 # Fixed "bin" and "share" rather than GNUInstallDirs' variables: the display port finds its
 # files (font aliases) at <program's folder>/../share/quorle, so the two must stay siblings.
@@ -7,40 +7,53 @@ install(TARGETS quorle RUNTIME DESTINATION bin)
 
 if(WIN32)
     set(CPACK_GENERATOR ZIP)
-else()
-    get_target_property(port_files ${QUORLE_PORT} QUORLE_PORT_FILES)
-    if(port_files)
-        install(FILES ${port_files} DESTINATION share/quorle)
-    endif()
-    install(FILES ${PROJECT_SOURCE_DIR}/packaging/quorle.desktop DESTINATION share/applications)
-    install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.quorle.quorle.metainfo.xml
-            DESTINATION share/metainfo)
-    # The same images as the resource script's icon, made from one text source by the
-    # icon tool while quorle is built.
-    get_target_property(resource_dir quorle QUORLE_RESOURCE_DIR)
-    foreach(side 16 32)
-        install(FILES ${resource_dir}/quorle-${side}x${side}.png
-                DESTINATION share/icons/hicolor/${side}x${side}/apps RENAME quorle.png)
-    endforeach()
-
-    set(CPACK_GENERATOR DEB)
-    set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-    set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-    # The libraries quorle links, as dpkg-shlibdeps (dpkg-dev) finds them, then a font
-    # for the dialogs' Japanese texts: without one quorle runs but cannot show them.
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic | fonts-vlgothic | fonts-noto-cjk")
+    set(CPACK_PACKAGE_NAME quorle)
+    # All four parts: CPack's default is only major.minor.patch.
+    set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+    set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small desktop ray tracer with a dialog window")
+    set(CPACK_STRIP_FILES ON)
+    include(CPack)
+    return()
 endif()
 
-set(CPACK_PACKAGE_NAME quorle)
-# All four parts: CPack's default is only major.minor.patch.
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "quorle developers <quorle@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small desktop ray tracer with a dialog window")
-set(CPACK_PACKAGE_DESCRIPTION [[quorle shows a colour gradient at start and, when Render is pressed,
-traces a fixed scene - one flat-coloured sphere before a uniform background -
-into its 512 x 512 image, scaled to the largest square that fits beside the
-buttons of its resizable dialog.]])
-set(CPACK_STRIP_FILES ON)
-include(CPack)
+get_target_property(port_files ${QUORLE_PORT} QUORLE_PORT_FILES)
+if(port_files)
+    install(FILES ${port_files} DESTINATION share/quorle)
+endif()
+
+# Off for a build that only runs the program in place (scripts/run), which then needs no
+# icon renderer.
+option(QUORLE_INSTALL_DESKTOP
+       "Install the menu entry, icons, metainfo and manual page (the icons need rsvg-convert)" ON)
+if(NOT QUORLE_INSTALL_DESKTOP)
+    return()
+endif()
+
+set(packaging ${PROJECT_SOURCE_DIR}/packaging)
+install(FILES ${packaging}/quorle.desktop DESTINATION share/applications)
+install(FILES ${packaging}/org.quorle.quorle.metainfo.xml DESTINATION share/metainfo)
+install(FILES ${packaging}/quorle.1 DESTINATION share/man/man1)
+
+# The icon theme's images, every size made from the scalable master while quorle is built,
+# so that software centres and docks draw it sharp at any size.
+find_program(QUORLE_RSVG_CONVERT rsvg-convert REQUIRED)
+set(QUORLE_ICON_SIZES 16 24 32 48 64 128 256)
+set(icon_master ${packaging}/quorle.svg)
+set(icon_dir ${CMAKE_BINARY_DIR}/icons)
+set(icon_pngs "")
+foreach(side IN LISTS QUORLE_ICON_SIZES)
+    set(png ${icon_dir}/quorle-${side}.png)
+    add_custom_command(OUTPUT ${png}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_dir}
+        COMMAND ${QUORLE_RSVG_CONVERT} --width=${side} --height=${side} --format=png
+                --output=${png} ${icon_master}
+        DEPENDS ${icon_master}
+        COMMENT "Making the ${side} x ${side} icon from quorle.svg"
+        VERBATIM)
+    list(APPEND icon_pngs ${png})
+    install(FILES ${png} DESTINATION share/icons/hicolor/${side}x${side}/apps RENAME quorle.png)
+endforeach()
+add_custom_target(quorle_desktop_icons ALL DEPENDS ${icon_pngs})
+set_target_properties(quorle_desktop_icons PROPERTIES
+    QUORLE_ICON_DIR ${icon_dir} QUORLE_ICON_SIZES "${QUORLE_ICON_SIZES}")
+install(FILES ${icon_master} DESTINATION share/icons/hicolor/scalable/apps)

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs a build into a staging folder (DESTDIR) and checks what lands there: the files,
-# the desktop entry, the AppStream metainfo, the icon sizes; then runs the staged program.
+# the desktop entry, the AppStream metainfo, the icon sizes, the manual page; then runs the
+# staged program.
 # Usage: check-install.sh BUILD_DIR STAGE_DIR QUORLE_STRESS   (exit 77: a validator is missing)
 set -euo pipefail
 build=$1 stage=$2 stress=$3
 
-for tool in desktop-file-validate appstreamcli; do
+for tool in desktop-file-validate appstreamcli man; do
     command -v "$tool" >/dev/null || { echo "check-install: $tool is missing (scripts/setup)"; exit 77; }
 done
 
@@ -16,8 +17,15 @@ DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
 
 expected="usr/bin/quorle
 usr/share/applications/quorle.desktop
+usr/share/icons/hicolor/128x128/apps/quorle.png
 usr/share/icons/hicolor/16x16/apps/quorle.png
+usr/share/icons/hicolor/24x24/apps/quorle.png
+usr/share/icons/hicolor/256x256/apps/quorle.png
 usr/share/icons/hicolor/32x32/apps/quorle.png
+usr/share/icons/hicolor/48x48/apps/quorle.png
+usr/share/icons/hicolor/64x64/apps/quorle.png
+usr/share/icons/hicolor/scalable/apps/quorle.svg
+usr/share/man/man1/quorle.1
 usr/share/metainfo/org.quorle.quorle.metainfo.xml
 usr/share/quorle/quorle-fonts.conf"
 installed=$(cd "$stage" && find . -type f | sed 's|^\./||' | sort)
@@ -31,19 +39,25 @@ for line in 'Type=Application' 'Name=quorle' 'Name\[ja\]=.+' 'Comment=.+' 'Exec=
 done
 
 metainfo=$stage/usr/share/metainfo/org.quorle.quorle.metainfo.xml
-appstreamcli validate --no-net "$metainfo" >/dev/null ||
-    fail "appstreamcli rejects the metainfo:"$'\n'"$(appstreamcli validate --no-net "$metainfo")"
+appstreamcli validate --pedantic --no-net "$metainfo" >/dev/null ||
+    fail "appstreamcli rejects the metainfo:"$'\n'"$(appstreamcli validate --pedantic --no-net "$metainfo")"
 grep -q '<launchable type="desktop-id">quorle.desktop</launchable>' "$metainfo" ||
     fail "the metainfo does not launch quorle.desktop"
 grep -q '<content_rating type="oars-1.1"' "$metainfo" || fail "the metainfo has no content rating"
 
 # A PNG's width and height are the big-endian words at bytes 16 and 20.
-for side in 16 32; do
+for side in 16 24 32 48 64 128 256; do
     png=$stage/usr/share/icons/hicolor/${side}x${side}/apps/quorle.png
     size=$(od -An -tu1 -j16 -N8 "$png" |
            awk '{ printf "%dx%d", $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8 }')
     [ "$size" = "${side}x${side}" ] || fail "$png is $size"
 done
+
+# man's warnings are groff's: a macro it does not know, a line it cannot set.
+page=$stage/usr/share/man/man1/quorle.1
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "man warns about quorle.1:"$'\n'"$warnings"
+LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" | grep -q '^EXIT STATUS' || fail "quorle.1 does not render"
 
 # The staged program finds its font aliases in ../share/quorle: IPA P Gothic, no warning.
 "$stress" smoke "$stage/usr/bin/quorle"
