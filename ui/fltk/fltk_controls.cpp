@@ -137,8 +137,10 @@ int CFltkButton::handle(int event)
         {
             m_pressed = false;
             redraw();
+            // Where it was released decides, too: the last motion may come after the release.
             // Last: the click may end the dialog and destroy this button's window.
-            m_on_click(m_id);
+            if (Fl::event_inside(this))
+                m_on_click(m_id);
         }
         return 1;
     default:

@@ -480,7 +480,8 @@ void CWin32Window::HandleKey(UINT message, WPARAM wparam)
     const bool reported = message == WM_KEYDOWN || message == WM_SYSKEYDOWN
                               ? TranslateKeyDown(wparam, &key)
                               : TranslateCharacter(wparam, &m_pending_high, &key);
-    if (reported && m_reporting)
+    // With no focus the system sends keys to the active window even while it is disabled.
+    if (reported && m_reporting && IsWindowEnabled(m_hwnd))
         m_events->OnPortKey(key);
 }
 
