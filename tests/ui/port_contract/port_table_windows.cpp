@@ -1,0 +1,15 @@
+// The ports of the Windows build. A port joins the suite with one row here and its driver.
+#include "tests/ui/port_contract/port_driver.h"
+
+namespace
+{
+const PORT_DRIVER_ENTRY PORT_DRIVERS[] = {
+    {"Headless", &MakeHeadlessDriver},
+    {"Win32", &MakeWin32Driver},
+};
+} // namespace
+
+std::span<const PORT_DRIVER_ENTRY> PortDrivers()
+{
+    return PORT_DRIVERS;
+}
