@@ -1,9 +1,12 @@
-// The Win32 port on a real display (Wine on Xvfb in our tests): font metrics, painting,
-// the system menu, and the raw events it reports.
+// The Win32 port on a real display (Wine on Xvfb in our tests), where it is the system's own:
+// font metrics, the native window menu and icons, the raw messages it reports, and a control
+// the system refuses. What every port promises the framework is checked by the port contract
+// (tests/ui/port_contract).
 #include <windows.h>
 
 #include "ui/port.h"
 #include "ui/win32/win32_factory.h"
+#include "ui/win32/win32_port.h"
 
 #include <gtest/gtest.h>
 
@@ -28,24 +31,21 @@ std::unique_ptr<CPortWindow> OpenTestWindow(const PORT_WINDOW_DESC& desc, IPortW
     return window;
 }
 
-// Records what the port reports.
+// Records what the port reports, of what these tests look at.
 class CRecorder : public IPortWindowEvents
 {
 public:
-    void OnPortResize(int width, int height) override { resizes.push_back({0, 0, width, height}); }
-    void OnPortMinimised(bool minimised) override { minimised_reports.push_back(minimised); }
+    void OnPortResize(int, int) override {}
+    void OnPortMinimised(bool) override {}
     void OnPortKey(const PORT_KEY_EVENT& key) override { keys.push_back(key); }
     void OnPortButtonClick(int id) override { clicks.push_back(id); }
-    void OnPortContextClick(int x, int y) override { context_clicks.push_back({x, y, x, y}); }
+    void OnPortContextClick(int, int) override {}
     void OnPortClose() override { ++closes; }
     void OnPortSysCommand(unsigned command, std::intptr_t) override { commands.push_back(command); }
     void OnPortSystemColorsChanged() override {}
 
-    std::vector<RECTANGLE> resizes;
-    std::vector<bool> minimised_reports;
     std::vector<PORT_KEY_EVENT> keys;
     std::vector<int> clicks;
-    std::vector<RECTANGLE> context_clicks;
     int closes = 0;
     std::vector<unsigned> commands;
 };
@@ -132,51 +132,6 @@ TEST_F(Win32Port, WarnsWhenTheFontLacksTheDialogsCharacters)
     EXPECT_NE(warning, "");
 }
 
-TEST_F(Win32Port, WindowHasTheClientSizeAndControlsAtTheirPixels)
-{
-    Create("client size");
-    RECT client{};
-    GetClientRect(m_hwnd, &client);
-    EXPECT_EQ(client.right, 200);
-    EXPECT_EQ(client.bottom, 120);
-    RECT button{};
-    GetWindowRect(m_button, &button);
-    MapWindowPoints(nullptr, m_hwnd, reinterpret_cast<POINT*>(&button), 2);
-    EXPECT_EQ(button.left, 10);
-    EXPECT_EQ(button.top, 10);
-    EXPECT_EQ(button.right, 90);
-    EXPECT_EQ(button.bottom, 33);
-}
-
-TEST_F(Win32Port, PresentShowsTheSurfaceColoursOnTheScreen)
-{
-    Create("present");
-    m_window->Show();
-    CSurface surface;
-    surface.Resize(200, 120, MakeScreenColor(240, 240, 240));
-    // Distinct red, green and blue catch a swapped byte order.
-    surface.Fill({100, 40, 140, 60}, MakeScreenColor(255, 0, 0));
-    surface.Fill({140, 40, 180, 60}, MakeScreenColor(0, 200, 0));
-    surface.Fill({100, 60, 140, 80}, MakeScreenColor(10, 20, 230));
-    m_window->Present(surface, surface.Bounds());
-    Pump();
-
-    HDC dc = GetDC(m_hwnd);
-    EXPECT_EQ(GetPixel(dc, 100, 40), RGB(255, 0, 0));
-    EXPECT_EQ(GetPixel(dc, 179, 59), RGB(0, 200, 0));
-    EXPECT_EQ(GetPixel(dc, 139, 79), RGB(10, 20, 230));
-    EXPECT_EQ(GetPixel(dc, 195, 115), RGB(240, 240, 240));
-
-    // Only the changed rectangle is taken: what lies outside it stays as presented before.
-    surface.Fill(surface.Bounds(), MakeScreenColor(1, 2, 3));
-    surface.Fill({150, 90, 160, 100}, MakeScreenColor(0, 0, 255));
-    m_window->Present(surface, {150, 90, 160, 100});
-    Pump();
-    EXPECT_EQ(GetPixel(dc, 155, 95), RGB(0, 0, 255));
-    EXPECT_EQ(GetPixel(dc, 100, 40), RGB(255, 0, 0));
-    ReleaseDC(m_hwnd, dc);
-}
-
 struct MENU_CASE
 {
     const char* name;
@@ -239,16 +194,17 @@ INSTANTIATE_TEST_SUITE_P(
                                  SEPARATOR, ABOUT}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Win32Port, SystemCommandsAndTheCloseMessageAreReportedNotCarriedOut)
+// The title bar's and the window menu's commands, the close box's included, go to the
+// framework, which decides; none is carried out here.
+TEST_F(Win32Port, SystemCommandsAreReportedNotCarriedOut)
 {
     Create("system commands");
     m_window->Show();
     PostMessageW(m_hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
     PostMessageW(m_hwnd, WM_SYSCOMMAND, 0x0010, 0);
-    PostMessageW(m_hwnd, WM_CLOSE, 0, 0);
     Pump();
     EXPECT_EQ(m_events.commands, (std::vector<unsigned>{SC_CLOSE, 0x0010}));
-    EXPECT_EQ(m_events.closes, 1);
+    EXPECT_EQ(m_events.closes, 0);
     EXPECT_TRUE(IsWindowVisible(m_hwnd));
 }
 
@@ -294,70 +250,6 @@ INSTANTIATE_TEST_SUITE_P(Keys, Win32PortKeys,
                                            KEY_CASE{"OtherKey", WM_KEYDOWN, VK_HOME, KEY_OTHER, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Win32Port, ButtonClickIsReportedWithItsId)
-{
-    Create("button click");
-    m_window->Show();
-    SendMessageW(m_button, BM_CLICK, 0, 0);
-    Pump();
-    EXPECT_EQ(m_events.clicks, (std::vector<int>{BUTTON_ID}));
-}
-
-TEST_F(Win32Port, ButtonStatesSetTheDefaultLook)
-{
-    Create("button states");
-    m_window->SetButtonStates(0, BUTTON_ID);
-    EXPECT_EQ(GetWindowLongW(m_button, GWL_STYLE) & 0x0F, BS_DEFPUSHBUTTON);
-    m_window->SetButtonStates(0, 1);
-    EXPECT_EQ(GetWindowLongW(m_button, GWL_STYLE) & 0x0F, BS_PUSHBUTTON);
-}
-
-TEST_F(Win32Port, ResizeAndMinimiseAreReported)
-{
-    Create("resize");
-    m_window->Show();
-    Pump();
-    m_events.resizes.clear();
-    RECT frame{0, 0, 300, 250};
-    AdjustWindowRectEx(&frame, GetWindowLongW(m_hwnd, GWL_STYLE), FALSE,
-                       GetWindowLongW(m_hwnd, GWL_EXSTYLE));
-    SetWindowPos(m_hwnd, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER);
-    Pump();
-    ASSERT_FALSE(m_events.resizes.empty());
-    EXPECT_EQ(m_events.resizes.back(), (RECTANGLE{0, 0, 300, 250}));
-
-    m_window->Minimise();
-    Pump();
-    m_window->Restore();
-    Pump();
-    EXPECT_EQ(m_events.minimised_reports, (std::vector<bool>{true, false}));
-}
-
-// Read from the system, which also maximises by the title bar and by snapping.
-TEST_F(Win32Port, MaximisedIsWhatTheSystemShows)
-{
-    Create("maximise");
-    m_window->Show();
-    Pump();
-    EXPECT_FALSE(m_window->IsMaximised());
-    ShowWindow(m_hwnd, SW_MAXIMIZE);
-    Pump();
-    EXPECT_TRUE(m_window->IsMaximised());
-    m_window->Restore();
-    Pump();
-    EXPECT_FALSE(m_window->IsMaximised());
-}
-
-TEST_F(Win32Port, DisablingTheWindowDisablesItsInput)
-{
-    Create("enabled");
-    m_window->SetEnabled(false);
-    EXPECT_FALSE(IsWindowEnabled(m_hwnd));
-    m_window->SetEnabled(true);
-    EXPECT_TRUE(IsWindowEnabled(m_hwnd));
-}
-
 TEST_F(Win32Port, IconsOfBothSizesAreSet)
 {
     Create("icons");
@@ -380,5 +272,33 @@ TEST_F(Win32Port, IconsOfBothSizesAreSet)
         DeleteObject(info.hbmColor);
         DeleteObject(info.hbmMask);
     }
+}
+// The system refuses the BUTTON class here, as one out of resources refuses any window.
+LRESULT CALLBACK RefuseButtons(int code, WPARAM wparam, LPARAM lparam)
+{
+    if (code == HCBT_CREATEWND)
+    {
+        const wchar_t* window_class = reinterpret_cast<CBT_CREATEWNDW*>(lparam)->lpcs->lpszClass;
+        // A class may come as an atom instead of a name.
+        if (HIWORD(reinterpret_cast<UINT_PTR>(window_class)) != 0 &&
+            std::wstring(window_class) == L"BUTTON")
+            return 1;
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+// A dialog short of a control would be half there: it is refused whole, and nothing of it
+// stays on the screen.
+TEST_F(Win32Port, RefusedControlRefusesItsWindow)
+{
+    HHOOK hook = SetWindowsHookExW(WH_CBT, RefuseButtons, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    std::string error;
+    std::unique_ptr<CPortWindow> window =
+        TestPort().OpenWindow(TestWindow("refused control"), &m_events, &error);
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(window, nullptr);
+    EXPECT_EQ(error.rfind("CreateWindowExW failed for control 1000 (error ", 0), 0u) << error;
+    EXPECT_EQ(FindWindowW(WIN32_WINDOW_CLASS, L"refused control"), nullptr);
 }
 } // namespace
