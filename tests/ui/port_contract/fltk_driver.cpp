@@ -22,9 +22,11 @@
 namespace
 {
 // The classic look the port draws (ui/fltk/fltk_controls.cpp): a black frame around the
-// default button where another has its white raised edge, and a dotted focus rectangle 3
-// pixels inside the edge (4 inside the frame) whose first dot is black.
+// default button where another has its white raised edge, and a dotted focus rectangle on
+// the face 3 pixels inside the edge (4 inside the frame) whose first dot is black.
 const SCREEN_COLOR BLACK = MakeScreenColor(0, 0, 0);
+const SCREEN_COLOR WHITE = MakeScreenColor(255, 255, 255);
+const SCREEN_COLOR FACE = FLTK_SYSTEM_COLORS.face;
 
 // A menu appears within milliseconds; this covers a heavily loaded machine.
 constexpr auto MENU_DEADLINE = std::chrono::seconds(30);
@@ -113,20 +115,19 @@ public:
         const CSurface screen = m_display.Capture(window);
         const RECTANGLE& r = button.rect;
         if (Intersect(r, screen.Bounds()) != r)
-            return {};
-        const bool framed = screen.At(r.left, (r.top + r.bottom) / 2) == BLACK;
+            return {false, false, false};
+        const SCREEN_COLOR edge = screen.At(r.left, (r.top + r.bottom) / 2);
+        const bool framed = edge == BLACK;
         const int inset = framed ? 4 : 3;
-        return {screen.At(r.left + inset, r.top + inset) == BLACK, framed};
+        const SCREEN_COLOR dot = screen.At(r.left + inset, r.top + inset);
+        return {dot == BLACK, framed,
+                (edge == BLACK || edge == WHITE) && (dot == BLACK || dot == FACE)};
     }
     bool DrawsControls() const override { return true; }
     CSurface Capture(CPortWindow* window) override { return m_display.Capture(window); }
-    // Without a window manager the port gives a maximised window the whole screen.
-    CLIENT_SIZE MaximisedClientSize(CPortWindow*) override
-    {
-        int x = 0, y = 0, width = 0, height = 0;
-        Fl::screen_work_area(x, y, width, height);
-        return {width, height};
-    }
+    // Without a window manager to keep a part of it, the whole of the server's screen
+    // (test_x_server.cpp).
+    CLIENT_SIZE MaximisedClientSize(CPortWindow*) override { return {1280, 1024}; }
 
     void Activate(CPortWindow* window) override { m_display.Focus(window); }
     void Click(CPortWindow* window, int x, int y, MOUSE_BUTTON button) override

@@ -31,7 +31,8 @@ static void PrintTo(const PORT_DRIVER_ENTRY& entry, std::ostream* out)
 
 static void PrintTo(const BUTTON_LOOK& look, std::ostream* out)
 {
-    *out << (look.focused ? "focused" : "unfocused") << (look.is_default ? " default" : "");
+    *out << (look.focused ? "focused" : "unfocused") << (look.is_default ? " default" : "")
+         << (look.legible ? "" : " (or no look of the port's)");
 }
 
 namespace
@@ -405,6 +406,7 @@ TEST_P(PortContract, PresentShowsExactlyTheChangedRectangles)
     }
 
     // A change over a button leaves the button on top where the display draws one.
+    const CSurface before = Driver().Capture(shown.window);
     surface.Fill(surface.Bounds(), RED);
     shown.window->Present(surface, {0, 0, 120, 40});
     ASSERT_TRUE(WaitFor("the change over OK",
@@ -416,7 +418,8 @@ TEST_P(PortContract, PresentShowsExactlyTheChangedRectangles)
     if (Driver().DrawsControls())
     {
         EXPECT_NE(over.At(OK_RECT.left, 20), RED);
-        EXPECT_NE(over.At(OK_RECT.left + 10, OK_RECT.top + 5), RED);
+        EXPECT_EQ(over.At(OK_RECT.left + 10, OK_RECT.top + 5),
+                  before.At(OK_RECT.left + 10, OK_RECT.top + 5));
     }
     else
     {

@@ -23,6 +23,7 @@ struct BUTTON_LOOK
 {
     bool focused = false;
     bool is_default = false;
+    bool legible = true; // false where the screen shows none of the port's button looks
     bool operator==(const BUTTON_LOOK&) const = default;
 };
 
