@@ -4,6 +4,7 @@
 // Before X11's headers, whose macros (None, Bool, Status) clash with GoogleTest's names.
 #include <gtest/gtest.h>
 
+#include "../open_test_window.h"
 #include "fltk_test_display.h"
 #include "ui/fltk/fltk_factory.h"
 #include "ui/fltk/fltk_font.h"
@@ -28,15 +29,6 @@ CPort& TestPort()
 {
     static const std::unique_ptr<CPort> port = CreateFltkPort();
     return *port;
-}
-
-// A window the test needs: a refusal fails the test at once.
-std::unique_ptr<CPortWindow> OpenTestWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events)
-{
-    std::string error;
-    std::unique_ptr<CPortWindow> window = TestPort().OpenWindow(desc, events, &error);
-    EXPECT_NE(window, nullptr) << error;
-    return window;
 }
 
 // The render dialog's template at IPA P Gothic 12 px (base units 7 × 13).
@@ -140,7 +132,7 @@ protected:
     // Creates, shows and presents a window, and waits until the server shows the surface.
     CPortWindow* ShowWindow(const PORT_WINDOW_DESC& desc, CRecorder* recorder)
     {
-        m_windows.push_back(OpenTestWindow(desc, recorder));
+        m_windows.push_back(OpenTestWindow(TestPort(), desc, recorder));
         CPortWindow* window = m_windows.back().get();
         recorder->surface.Resize(desc.client_width, desc.client_height, BACKGROUND);
         window->Show();
@@ -480,7 +472,7 @@ TEST_F(FltkPortProcessTest, LostServerEndsTheProcessWithOneLine)
             if (!TestPort().Open(&error))
                 _exit(4);
             CRecorder recorder;
-            auto window = OpenTestWindow(RenderDialogDesc(), &recorder);
+            auto window = OpenTestWindow(TestPort(), RenderDialogDesc(), &recorder);
             window->Show();
             window->Present(recorder.surface, recorder.surface.Bounds());
             Pump(0.3);

@@ -4,6 +4,7 @@
 // (tests/ui/port_contract).
 #include <windows.h>
 
+#include "../open_test_window.h"
 #include "ui/port.h"
 #include "ui/win32/win32_factory.h"
 #include "ui/win32/win32_port.h"
@@ -20,15 +21,6 @@ CPort& TestPort()
 {
     static const std::unique_ptr<CPort> port = CreateWin32Port();
     return *port;
-}
-
-// A window the test needs: a refusal fails the test at once.
-std::unique_ptr<CPortWindow> OpenTestWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events)
-{
-    std::string error;
-    std::unique_ptr<CPortWindow> window = TestPort().OpenWindow(desc, events, &error);
-    EXPECT_NE(window, nullptr) << error;
-    return window;
 }
 
 // Records what the port reports, of what these tests look at.
@@ -98,7 +90,7 @@ protected:
 
     void Create(const char* caption)
     {
-        m_window = OpenTestWindow(TestWindow(caption), &m_events);
+        m_window = OpenTestWindow(TestPort(), TestWindow(caption), &m_events);
         m_hwnd = FindWindowW(nullptr, Utf16(caption).c_str());
         ASSERT_NE(m_hwnd, nullptr);
         m_button = GetDlgItem(m_hwnd, BUTTON_ID);
