@@ -1,7 +1,9 @@
-// Faults at the program level: no display, the X server killed under quorle, no Japanese
-// font, windows of one pixel and larger than the screen, and input queued while it stalls.
+// Faults at the program level: no display, the X server killed under quorle, key events no
+// keyboard made, no Japanese font, windows of one pixel and larger than the screen, and
+// input queued while it stalls.
 #include "deadline.h"
 #include "desktop.h"
+#include "hostile_client.h"
 #include "quorle_session.h"
 #include "visible_part.h"
 #include "xvfb_server.h"
@@ -15,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <random>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -272,6 +275,97 @@ TEST_F(NoJapaneseFont, NoFontAtAllEndsAtStartNamingThePackage)
     EXPECT_EQ(quorle.Stderr(), "quorle: no fonts are installed; install fonts-ipafont-gothic\n");
     EXPECT_EQ(CChildProcess::DescribeStatus(status), "exited with status 1");
 }
+
+// Key events any client can send (XSendEvent) to any window of quorle's: keycode 0 first,
+// then keycodes and states of every kind, pressed and released.
+struct FORGED_CASE
+{
+    const char* name;
+    // Brings up the window the keys are sent to; returns it.
+    std::function<WINDOW_ID(CQuorleSession&, CDesktop&)> open;
+};
+
+class ForgedKeys : public FaultTest, public ::testing::WithParamInterface<FORGED_CASE>
+{
+};
+
+TEST_P(ForgedKeys, QuorleLivesAndRepaintsAfterEach)
+{
+    CXvfbServer server;
+    server.Start();
+    CDesktop desktop(server.DisplayName());
+    CQuorleSession quorle(server.DisplayName(), QUORLE_PROGRAM);
+    quorle.WaitForImage(FRAME_GRADIENT);
+    const WINDOW_ID target = GetParam().open(quorle, desktop);
+    CHostileClient hostile(server.DisplayName());
+
+    // False once quorle has ended, which only a key it takes for Escape or Close may do.
+    auto lives_and_repaints = [&](const std::string& after)
+    {
+        if (!quorle.Running())
+        {
+            EXPECT_EQ(CChildProcess::DescribeStatus(quorle.WaitExit()), "exited with status 0")
+                << "after " << after;
+            return false;
+        }
+        // A key that closed the menu or the About box leaves the dialog to repaint.
+        const WINDOW_ID window = quorle.X().IsShown(target) ? target : quorle.MainWindow();
+        const bool repainted =
+            hostile.SpoilCorner(window) &&
+            WaitUntil([&] { return hostile.CornerRepainted(window) || !quorle.Running(); },
+                      IMAGE_TIMEOUT, milliseconds(1));
+        EXPECT_TRUE(repainted || !quorle.Running())
+            << "quorle did not repaint after " << after << "\n"
+            << quorle.Context();
+        return repainted || !quorle.Running();
+    };
+
+    hostile.SendKey(target, true, 0, 0, 0);
+    hostile.SendKey(target, false, 0, 0, 0);
+    if (!lives_and_repaints("keycode 0"))
+        return;
+    // A fixed seed: a failure names the event, and the same run shows it again.
+    std::mt19937 random(13);
+    for (int i = 0; i < 5000; ++i)
+    {
+        const bool press = random() % 2 == 0;
+        const unsigned keycode = random() % 256;
+        // Modifiers, buttons and the keyboard group, and bits no server sets.
+        const unsigned state = random() % 0x10000;
+        hostile.SendKey(target, press, keycode, state, random());
+        char event[96];
+        std::snprintf(event, sizeof event, "event %d, %s of keycode %u in state 0x%04x", i,
+                      press ? "a press" : "a release", keycode, state);
+        if (!lives_and_repaints(event))
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ForgedKeys,
+    ::testing::Values(
+        FORGED_CASE{"Dialog", [](CQuorleSession& q, CDesktop&) { return q.MainWindow(); }},
+        FORGED_CASE{"AboutBox",
+                    [](CQuorleSession& q, CDesktop&)
+                    {
+                        q.X().Focus(q.MainWindow());
+                        q.X().Key("F10", {"Shift_L"});
+                        EXPECT_TRUE(
+                            WaitUntil([&] { return !q.X().Popups().empty(); }, IMAGE_TIMEOUT));
+                        q.X().Key("a");
+                        return q.X().WaitForTitle(ABOUT_TITLE, IMAGE_TIMEOUT);
+                    }},
+        FORGED_CASE{"SystemMenu",
+                    [](CQuorleSession& q, CDesktop& desktop)
+                    {
+                        q.X().Click(q.MainWindow(), 300, 200, BUTTON_RIGHT);
+                        EXPECT_TRUE(WaitUntil(
+                            [&] { return !q.X().Popups().empty() && desktop.KeyboardGrabbed(); },
+                            IMAGE_TIMEOUT));
+                        const std::vector<WINDOW_ID> popups = q.X().Popups();
+                        return popups.empty() ? WINDOW_ID{0} : popups.front();
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The client area shrunk to one pixel or grown past the screen: quorle draws inside its
 // client area only, and what it shows afterwards is the whole, right picture.

@@ -3,6 +3,7 @@
 
 #include <FL/Fl.H>
 #include <FL/fl_utf8.h>
+#include <X11/Xlib.h>
 
 #include <cstring>
 
@@ -51,7 +52,28 @@ PORT_KEY NamedKey(int key)
         return KEY_OTHER;
     }
 }
+
+// A keyboard never makes these: any client may send any keycode and state. Xlib's local
+// input method takes a key press of keycode 0 for the end of its own compose sequence and
+// reads that sequence's text, which does not exist; the keycode and state of the others
+// name nothing the user typed. Ignored, as xterm ignores sent events unless told otherwise.
+int DropSentKeyEvent(void* event, void*)
+{
+    const XEvent* x_event = static_cast<const XEvent*>(event);
+    return (x_event->type == KeyPress || x_event->type == KeyRelease) && x_event->xany.send_event;
+}
 } // namespace
+
+void IgnoreSentKeyEvents()
+{
+    // FLTK calls system handlers for each event it reads, before it looks at the event.
+    static const bool installed = []
+    {
+        Fl::add_system_handler(DropSentKeyEvent, nullptr);
+        return true;
+    }();
+    static_cast<void>(installed);
+}
 
 bool TranslateCurrentKey(PORT_KEY_EVENT* key)
 {

@@ -5,3 +5,7 @@
 
 // False for a lone modifier key, which the framework never acts on.
 bool TranslateCurrentKey(PORT_KEY_EVENT* key);
+
+// From here on, key events another client sent (XSendEvent) reach neither FLTK nor Xlib's
+// input method: only the keyboard types into the program. Once the display is open.
+void IgnoreSentKeyEvents();

@@ -4,6 +4,7 @@
 #include "ui/fltk/fltk_controls.h"
 #include "ui/fltk/fltk_factory.h"
 #include "ui/fltk/fltk_font.h"
+#include "ui/fltk/fltk_keys.h"
 #include "ui/fltk/fltk_window.h"
 
 #include <FL/Fl.H>
@@ -73,6 +74,7 @@ bool CFltkPort::Open(std::string* error)
     // Handing over the display leaves Xlib's handlers in place, which exit.
     XSetIOErrorHandler(OnLostDisplay);
     XSetErrorHandler(OnProtocolError);
+    IgnoreSentKeyEvents();
     m_open = true;
     return true;
 }

@@ -1,0 +1,105 @@
+// XSendEvent and drawing into foreign windows, as any client of an X server can.
+#include "hostile_client.h"
+
+#include <stdexcept>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace
+{
+// The corner painted over: small enough to read back at every check.
+constexpr int CORNER = 4;
+
+// Errors are answers here (the window went away), not faults of the test.
+bool g_failed = false;
+
+int RecordFailure(Display*, XErrorEvent*)
+{
+    g_failed = true;
+    return 0;
+}
+
+// The requests made by `requests`, with their errors caught; true when none failed.
+template <class REQUESTS> bool Quietly(Display* display, REQUESTS requests)
+{
+    XSync(display, False);
+    g_failed = false;
+    const auto previous = XSetErrorHandler(RecordFailure);
+    requests();
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return !g_failed;
+}
+} // namespace
+
+CHostileClient::CHostileClient(const std::string& display_name)
+{
+    m_display = XOpenDisplay(display_name.c_str());
+    if (m_display == nullptr)
+        throw std::runtime_error("cannot open X display " + display_name);
+    // Magenta: no colour of quorle's dialog, its About box or its menus.
+    XColor colour{};
+    colour.red = 0xFFFF;
+    colour.blue = 0xFFFF;
+    if (!XAllocColor(m_display, DefaultColormap(m_display, DefaultScreen(m_display)), &colour))
+        throw std::runtime_error("cannot allocate the marker colour");
+    m_marker = colour.pixel;
+}
+
+CHostileClient::~CHostileClient()
+{
+    XCloseDisplay(m_display);
+}
+
+void CHostileClient::SendKey(WINDOW_ID window, bool press, unsigned keycode, unsigned state,
+                             unsigned long time)
+{
+    XEvent event{};
+    XKeyEvent& key = event.xkey;
+    key.type = press ? KeyPress : KeyRelease;
+    key.window = window;
+    key.root = DefaultRootWindow(m_display);
+    key.subwindow = None;
+    key.time = time;
+    key.x = key.y = key.x_root = key.y_root = 1;
+    key.state = state;
+    key.keycode = keycode;
+    key.same_screen = True;
+    Quietly(m_display,
+            [&] { XSendEvent(m_display, window, True, KeyPressMask | KeyReleaseMask, &event); });
+}
+
+bool CHostileClient::SpoilCorner(WINDOW_ID window)
+{
+    return Quietly(m_display,
+                   [&]
+                   {
+                       GC gc = XCreateGC(m_display, window, 0, nullptr);
+                       XSetForeground(m_display, gc, m_marker);
+                       XFillRectangle(m_display, window, gc, 0, 0, CORNER, CORNER);
+                       XFreeGC(m_display, gc);
+                       // Sent rather than made by the server: nothing but the owner repaints.
+                       XEvent event{};
+                       event.xexpose.type = Expose;
+                       event.xexpose.window = window;
+                       event.xexpose.width = CORNER;
+                       event.xexpose.height = CORNER;
+                       XSendEvent(m_display, window, False, ExposureMask, &event);
+                   });
+}
+
+bool CHostileClient::CornerRepainted(WINDOW_ID window)
+{
+    XImage* image = nullptr;
+    Quietly(m_display, [&]
+            { image = XGetImage(m_display, window, 0, 0, CORNER, CORNER, AllPlanes, ZPixmap); });
+    if (image == nullptr)
+        return false;
+    bool marked = false;
+    for (int y = 0; y < CORNER; ++y)
+        for (int x = 0; x < CORNER; ++x)
+            marked = marked || XGetPixel(image, x, y) == m_marker;
+    XDestroyImage(image);
+    return !marked;
+}
