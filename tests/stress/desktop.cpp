@@ -227,3 +227,11 @@ CRgbImage CDesktop::CaptureScreen()
     XDestroyImage(image);
     return pixels;
 }
+
+void CDesktop::SetResources(const std::string& resources)
+{
+    XChangeProperty(m_display, DefaultRootWindow(m_display), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
+                    static_cast<int>(resources.size()));
+    XSync(m_display, False);
+}

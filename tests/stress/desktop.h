@@ -53,6 +53,8 @@ public:
     int ScreenHeight();
     // The screen as it is seen, everything on it.
     CRgbImage CaptureScreen();
+    // Replaces the resource database on the root window (RESOURCE_MANAGER), as xrdb does.
+    void SetResources(const std::string& resources);
 
 private:
     bool HasState(WINDOW_ID window, const char* state);

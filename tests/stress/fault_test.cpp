@@ -1,6 +1,6 @@
-// Faults at the program level: no display, the X server killed under quorle, key events no
-// keyboard made, no Japanese font, windows of one pixel and larger than the screen, and
-// input queued while it stalls.
+// Faults at the program level: no display, the X server killed under quorle, absurd display
+// resolutions, key events no keyboard made, no Japanese font, windows of one pixel and
+// larger than the screen, and input queued while it stalls.
 #include "deadline.h"
 #include "desktop.h"
 #include "hostile_client.h"
@@ -275,6 +275,71 @@ TEST_F(NoJapaneseFont, NoFontAtAllEndsAtStartNamingThePackage)
     EXPECT_EQ(quorle.Stderr(), "quorle: no fonts are installed; install fonts-ipafont-gothic\n");
     EXPECT_EQ(CChildProcess::DescribeStatus(status), "exited with status 1");
 }
+
+// Xft.dpi as a desktop or a user may have left it.
+struct DPI_CASE
+{
+    const char* name;
+    const char* value;
+    const char* ignored_because; // nullptr: a sane value, laid out at
+};
+
+class DisplayResolution : public FaultTest, public ::testing::WithParamInterface<DPI_CASE>
+{
+};
+
+TEST_P(DisplayResolution, OnlyASaneValueScalesTheDialog)
+{
+    const DPI_CASE& c = GetParam();
+    CXvfbServer server;
+    server.Start();
+    CDesktop(server.DisplayName()).SetResources(std::string("Xft.dpi:\t") + c.value + "\n");
+    CQuorleSession quorle(server.DisplayName(), QUORLE_PROGRAM);
+    int width = 0, height = 0;
+    quorle.X().Size(quorle.MainWindow(), &width, &height);
+    if (c.ignored_because != nullptr)
+    {
+        // Laid out at 96 DPI: the standard dialog, where every check knows its buttons.
+        quorle.WaitForImage(FRAME_GRADIENT);
+        EXPECT_EQ(quorle.Output(),
+                  std::string("quorle: ignoring the display resolution Xft.dpi \"") + c.value +
+                      "\" (" + c.ignored_because + "); using 96 DPI\n");
+    }
+    else
+    {
+        // Scaled with the resolution: the base units come from the font measured at the
+        // scaled size, and hinting rounds small sizes up and large ones down by up to a fifth.
+        const double scale = std::atof(c.value) / 96.0;
+        EXPECT_GE(width, START_CLIENT_WIDTH * scale * 0.8);
+        EXPECT_LE(width, START_CLIENT_WIDTH * scale * 1.25);
+        EXPECT_GE(height, START_CLIENT_HEIGHT * scale * 0.8);
+        EXPECT_LE(height, START_CLIENT_HEIGHT * scale * 1.25);
+        EXPECT_EQ(quorle.Output(), "");
+    }
+    // A window's side on X is at most 32767 pixels wide; the server refuses more.
+    EXPECT_LE(width, 32767);
+    EXPECT_LE(height, 32767);
+    ASSERT_TRUE(quorle.Running()) << quorle.Context();
+    quorle.X().Focus(quorle.MainWindow());
+    quorle.X().Key("Escape");
+    EXPECT_EQ(CChildProcess::DescribeStatus(quorle.WaitExit()), "exited with status 0");
+}
+
+constexpr char OUT_OF_RANGE[] = "not within 48 to 480 DPI";
+
+INSTANTIATE_TEST_SUITE_P(Values, DisplayResolution,
+                         ::testing::Values(DPI_CASE{"IntMax", "2147483647", OUT_OF_RANGE},
+                                           DPI_CASE{"One", "1", OUT_OF_RANGE},
+                                           DPI_CASE{"TenThousandth", "0.0001", OUT_OF_RANGE},
+                                           DPI_CASE{"Infinity", "inf", OUT_OF_RANGE},
+                                           DPI_CASE{"TenToTheThirty", "1e30", OUT_OF_RANGE},
+                                           DPI_CASE{"HundredThousand", "100000", OUT_OF_RANGE},
+                                           DPI_CASE{"Negative", "-96", OUT_OF_RANGE},
+                                           DPI_CASE{"NotANumber", "nan", "not a number"},
+                                           DPI_CASE{"Text", "large", "not a number"},
+                                           DPI_CASE{"SmallestSane", "48", nullptr},
+                                           DPI_CASE{"LargestSane", "480", nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Key events any client can send (XSendEvent) to any window of quorle's: keycode 0 first,
 // then keycodes and states of every kind, pressed and released.

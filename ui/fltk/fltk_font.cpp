@@ -1,6 +1,8 @@
 // Resolving the dialog font through fontconfig and handing it to FLTK.
 #include "ui/fltk/fltk_font.h"
 
+#include "ui/display_dpi.h"
+
 #include <FL/Fl.H>
 #include <FL/fl_utf8.h>
 #include <FL/x.H>
@@ -8,7 +10,6 @@
 
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <deque>
 #include <map>
 #include <unistd.h>
@@ -90,12 +91,11 @@ DIALOG_FONT_CHOICE ChooseFontFamily(const std::string& face, const std::string& 
     return choice;
 }
 
-double DisplayDpi()
+double DisplayDpi(std::string* warning)
 {
     // Xft's own resource: desktops set it to scale text, and Xft renders at it.
     const char* value = fl_display != nullptr ? XGetDefault(fl_display, "Xft", "dpi") : nullptr;
-    const double dpi = value != nullptr ? std::strtod(value, nullptr) : 0.0;
-    return dpi > 0.0 ? dpi : 96.0;
+    return value != nullptr ? SaneDisplayDpi("Xft.dpi", value, warning) : DEFAULT_DPI;
 }
 
 int PixelSizeForPoints(int points, double dpi)

@@ -21,8 +21,9 @@ bool AnyFontInstalled();
 // The family fontconfig matches for `face`, after the aliases.
 DIALOG_FONT_CHOICE ChooseFontFamily(const std::string& face, const std::string& sample);
 
-// The display's resolution: the Xft.dpi resource when set, else 96.
-double DisplayDpi();
+// The display's resolution: the Xft.dpi resource when it is set and sane, else 96 DPI;
+// `warning` names a value that was ignored.
+double DisplayDpi(std::string* warning);
 
 // Pixels for a point size at `dpi`, rounded to the nearest.
 int PixelSizeForPoints(int points, double dpi);

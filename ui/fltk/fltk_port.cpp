@@ -6,6 +6,7 @@
 #include "ui/fltk/fltk_font.h"
 #include "ui/fltk/fltk_keys.h"
 #include "ui/fltk/fltk_window.h"
+#include "ui/report.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
@@ -75,6 +76,10 @@ bool CFltkPort::Open(std::string* error)
     XSetIOErrorHandler(OnLostDisplay);
     XSetErrorHandler(OnProtocolError);
     IgnoreSentKeyEvents();
+    std::string warning;
+    m_dpi = DisplayDpi(&warning);
+    if (!warning.empty())
+        ReportProblem(warning);
     m_open = true;
     return true;
 }
@@ -97,7 +102,7 @@ PORT_FONT_METRICS CFltkPort::MeasureFont(const PORT_FONT& font, const std::strin
     if (!covers)
         *warning = FONT_WARNING;
     PORT_FONT_METRICS metrics;
-    metrics.pixel_size = PixelSizeForPoints(font.point_size, DisplayDpi());
+    metrics.pixel_size = PixelSizeForPoints(font.point_size, m_dpi);
     fl_font(fltk_font, metrics.pixel_size);
     metrics.alphabet_extent = static_cast<int>(std::lround(fl_width(ALPHABET)));
     metrics.height = fl_height();
@@ -122,7 +127,7 @@ std::unique_ptr<CPortWindow> CFltkPort::OpenWindow(const PORT_WINDOW_DESC& desc,
         it != m_fonts.end() ? it->second : FontForFace(desc.font.face, desc.caption, &covers);
     const int pixel_size = desc.font.pixel_size > 0
                                ? desc.font.pixel_size
-                               : PixelSizeForPoints(desc.font.point_size, DisplayDpi());
+                               : PixelSizeForPoints(desc.font.point_size, m_dpi);
     return std::make_unique<CFltkWindow>(desc, events, font, pixel_size);
 }
 

@@ -1,6 +1,7 @@
 // The FLTK port: the framework's display on an X server through FLTK 1.3.
 #pragma once
 
+#include "ui/display_dpi.h"
 #include "ui/port.h"
 
 #include <FL/Enumerations.H>
@@ -25,5 +26,6 @@ private:
     Fl_Font FontForFace(const std::string& face, const std::string& sample, bool* covers);
 
     bool m_open = false;
+    double m_dpi = DEFAULT_DPI;
     std::map<std::string, Fl_Font> m_fonts;
 };

@@ -6,6 +6,8 @@
 #include "ui/win32/win32_text.h"
 #include "ui/win32/win32_window.h"
 
+#include "ui/report.h"
+
 #include <vector>
 
 namespace
@@ -29,13 +31,9 @@ CWin32Port::~CWin32Port()
         DeleteObject(font);
 }
 
-int CWin32Port::PixelSize(int point_size)
+int CWin32Port::PixelSize(int point_size) const
 {
-    HDC screen = GetDC(nullptr);
-    const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen != nullptr)
-        ReleaseDC(nullptr, screen);
-    return MulDiv(point_size, dpi, 72);
+    return MulDiv(point_size, m_dpi, 72);
 }
 
 HFONT CWin32Port::Font(const PORT_FONT& font)
@@ -67,6 +65,11 @@ bool CWin32Port::Open(std::string* error)
         *error = "cannot open the display";
         return false;
     }
+    std::string warning;
+    m_dpi =
+        static_cast<int>(SaneDisplayDpi("LOGPIXELSY", GetDeviceCaps(screen, LOGPIXELSY), &warning));
+    if (!warning.empty())
+        ReportProblem(warning);
     ReleaseDC(nullptr, screen);
 
     WNDCLASSEXW window_class{};

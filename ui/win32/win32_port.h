@@ -3,6 +3,7 @@
 
 #include "ui/win32/win32_api.h"
 
+#include "ui/display_dpi.h"
 #include "ui/port.h"
 
 #include <map>
@@ -20,7 +21,7 @@ public:
     // The font a dialog's controls are drawn with: created once for each face and size.
     HFONT Font(const PORT_FONT& font);
     // Points to pixels at the screen's resolution, as the dialog manager sizes a dialog font.
-    static int PixelSize(int point_size);
+    int PixelSize(int point_size) const;
 
     // CPort
     bool Open(std::string* error) override;
@@ -35,4 +36,5 @@ public:
 private:
     std::map<std::pair<std::string, int>, HFONT> m_fonts;
     bool m_open = false;
+    int m_dpi = static_cast<int>(DEFAULT_DPI);
 };

@@ -1,0 +1,55 @@
+// Checking a display resolution against the range the dialogs are laid out for.
+#include "ui/display_dpi.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+std::string Number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// NaN fails both comparisons.
+bool InRange(double dpi)
+{
+    return dpi >= MIN_DPI && dpi <= MAX_DPI;
+}
+
+std::string Ignored(const std::string& source, const std::string& shown, bool is_number)
+{
+    const std::string reason =
+        is_number ? "not within " + Number(MIN_DPI) + " to " + Number(MAX_DPI) + " DPI"
+                  : std::string("not a number");
+    return "ignoring the display resolution " + source + " " + shown + " (" + reason + "); using " +
+           Number(DEFAULT_DPI) + " DPI";
+}
+} // namespace
+
+double SaneDisplayDpi(const std::string& source, const std::string& text, std::string* warning)
+{
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const double dpi = std::strtod(begin, &end);
+    // A resource's value may end in blanks; anything else after the number makes it none.
+    while (end != begin && std::isspace(static_cast<unsigned char>(*end)))
+        ++end;
+    const bool is_number = end != begin && *end == '\0' && !std::isnan(dpi);
+    if (is_number && InRange(dpi))
+        return dpi;
+    *warning = Ignored(source, "\"" + text + "\"", is_number);
+    return DEFAULT_DPI;
+}
+
+double SaneDisplayDpi(const std::string& source, double value, std::string* warning)
+{
+    if (InRange(value))
+        return value;
+    *warning = Ignored(source, Number(value), !std::isnan(value));
+    return DEFAULT_DPI;
+}
