@@ -1,6 +1,6 @@
-// Faults at the program level: no display, the X server killed under quorle, absurd display
-// resolutions, key events no keyboard made, no Japanese font, windows of one pixel and
-// larger than the screen, and input queued while it stalls.
+// Faults at the program level: no display, a display that never answers, the X server
+// killed under quorle, absurd display resolutions, key events no keyboard made, no Japanese
+// font, windows of one pixel and larger than the screen, and input queued while it stalls.
 #include "deadline.h"
 #include "desktop.h"
 #include "hostile_client.h"
@@ -19,6 +19,8 @@
 #include <memory>
 #include <random>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,6 +129,77 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoDisplay,
                          ::testing::Values(NO_DISPLAY_CASE{"Unset", false, "(DISPLAY is not set)"},
                                            NO_DISPLAY_CASE{"UnusedDisplay", true, "\":%d\""}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A socket that takes connections and never says a word: the display's setup never comes.
+class CSilentServer
+{
+public:
+    CSilentServer()
+    {
+        m_socket = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        // The system's own choice of port, always above 6000: display number = port - 6000.
+        if (m_socket < 0 || bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            listen(m_socket, 4) != 0 ||
+            getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("cannot listen on a port of 127.0.0.1");
+        m_display = "127.0.0.1:" + std::to_string(ntohs(address.sin_port) - 6000);
+    }
+    ~CSilentServer()
+    {
+        for (int client : m_clients)
+            close(client);
+        close(m_socket);
+    }
+    CSilentServer(const CSilentServer&) = delete;
+    CSilentServer& operator=(const CSilentServer&) = delete;
+
+    const std::string& DisplayName() const { return m_display; }
+    // Takes any connection waiting, and keeps it open unanswered; true once one came.
+    bool Accepted()
+    {
+        for (int client; (client = accept(m_socket, nullptr, nullptr)) >= 0;)
+            m_clients.push_back(client);
+        return !m_clients.empty();
+    }
+
+private:
+    int m_socket = -1;
+    std::string m_display;
+    std::vector<int> m_clients;
+};
+
+TEST(SilentDisplay, GivesUpAfterTenSecondsNamingTheDisplayAndStatusIsOne)
+{
+    CSilentServer server;
+    CChildProcess quorle;
+    const auto started = std::chrono::steady_clock::now();
+    quorle.Start({QUORLE_PROGRAM}, {{"DISPLAY", server.DisplayName()}}, SIGKILL);
+    // The program gives up after 10 s; twice that again for a loaded machine.
+    int status = 0;
+    bool ended = false;
+    EXPECT_TRUE(WaitUntil(
+        [&]
+        {
+            server.Accepted();
+            ended = quorle.WaitExit(milliseconds(0), &status);
+            return ended;
+        },
+        milliseconds(30000)))
+        << "quorle still waits for a display that never answers";
+    const auto took =
+        std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - started);
+    EXPECT_TRUE(server.Accepted()) << "quorle never connected";
+    ASSERT_TRUE(ended);
+    // It waited for the answer, not for less.
+    EXPECT_GE(took.count(), 10000);
+    EXPECT_EQ(quorle.Stderr(), "quorle: cannot open display \"" + server.DisplayName() +
+                                   "\" (no answer within 10 s)\n");
+    EXPECT_EQ(CChildProcess::DescribeStatus(status), "exited with status 1");
+}
 
 // What quorle is doing when its X server dies.
 struct LOST_SERVER_CASE

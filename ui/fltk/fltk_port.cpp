@@ -1,6 +1,7 @@
 // Opening the X display, the dialog font, windows and the event wait of the FLTK port.
 #include "ui/fltk/fltk_port.h"
 
+#include "ui/fltk/display_connection.h"
 #include "ui/fltk/fltk_controls.h"
 #include "ui/fltk/fltk_factory.h"
 #include "ui/fltk/fltk_font.h"
@@ -13,6 +14,7 @@
 #include <FL/x.H>
 
 #include <cerrno> // program_invocation_short_name
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -27,6 +29,9 @@ const char NO_FONT_ERROR[] = "no fonts are installed; install fonts-ipafont-goth
 // The largest window side X's geometry requests can carry (position and size together
 // stay within signed 16 bits).
 constexpr int MAX_X_EXTENT = 32767;
+// A server answers a connection within milliseconds, a remote one over a slow link within
+// a second or two; one that has not answered in this time is not going to.
+constexpr std::chrono::seconds CONNECT_LIMIT{10};
 
 // Xlib calls this when the server goes away and exits if it returns. Ending here keeps
 // it to one line and skips the exit handlers, which would talk to the lost server.
@@ -58,10 +63,13 @@ bool CFltkPort::Open(std::string* error)
         return false;
     }
     // FLTK's own opening ends the process on failure; open it here and hand it over.
-    Display* display = XOpenDisplay(nullptr);
+    bool timed_out = false;
+    Display* display = OpenDisplayWithin(CONNECT_LIMIT, &timed_out);
     if (display == nullptr)
     {
-        *error = std::string("cannot open display \"") + name + "\"";
+        *error = std::string("cannot open display \"") + name + "\"" +
+                 (timed_out ? " (no answer within " + std::to_string(CONNECT_LIMIT.count()) + " s)"
+                            : "");
         return false;
     }
     // Xft would end the process at the first text, naming no remedy.

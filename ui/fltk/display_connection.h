@@ -1,0 +1,10 @@
+// Opening the X display within a time limit.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+
+// XOpenDisplay(nullptr), given up after `limit`: a server that accepts the connection and
+// never answers would hold it for ever. Null when it failed or took longer (`timed_out`).
+Display* OpenDisplayWithin(std::chrono::seconds limit, bool* timed_out);
