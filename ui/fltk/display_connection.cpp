@@ -6,6 +6,9 @@
 #include <mutex>
 #include <thread>
 
+#include <poll.h>
+#include <sys/socket.h>
+
 namespace
 {
 // Shared with the opening thread, which may outlive the wait.
@@ -47,4 +50,16 @@ Display* OpenDisplayWithin(std::chrono::seconds limit, bool* timed_out)
     if (*timed_out)
         pending->abandoned = true;
     return pending->display;
+}
+
+bool DisplayConnected(Display* display)
+{
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    if (poll(&connection, 1, 0) <= 0)
+        return true;
+    if ((connection.revents & (POLLERR | POLLHUP)) != 0)
+        return false;
+    // Readable: events waiting, or the end of the stream.
+    char byte = 0;
+    return recv(connection.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
 }

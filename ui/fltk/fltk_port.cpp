@@ -52,6 +52,15 @@ int OnProtocolError(Display*, XErrorEvent*)
 }
 } // namespace
 
+// Closing the connection ends what Xft keeps for it: its defaults, and the fonts nobody
+// holds. A connection the server has dropped is left alone: Xlib would end the process on
+// the failed write instead.
+CFltkPort::~CFltkPort()
+{
+    if (m_open && DisplayConnected(fl_display))
+        fl_close_display();
+}
+
 bool CFltkPort::Open(std::string* error)
 {
     if (m_open)

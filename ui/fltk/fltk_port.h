@@ -12,6 +12,7 @@
 class CFltkPort : public CPort
 {
 public:
+    ~CFltkPort() override;
     bool Open(std::string* error) override;
     PORT_FONT_METRICS MeasureFont(const PORT_FONT& font, const std::string& sample,
                                   std::string* warning) override;

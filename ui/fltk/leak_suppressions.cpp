@@ -3,8 +3,10 @@
 extern "C" const char* __lsan_default_suppressions()
 {
     // FLTK 1.3 never frees the fontconfig pattern of a font it opens, and fontconfig keeps
-    // its parsed configuration to the end. Without frame pointers in fontconfig the stacks
-    // end inside the library, so only its name identifies them.
+    // its parsed configuration to the end; it refers to a pattern's elements by their offset,
+    // which no leak checker follows (memcheck.supp names the same two for valgrind). Without
+    // frame pointers in fontconfig the stacks end inside the library, so only its name
+    // identifies them.
     return "leak:libfontconfig.so\n";
 }
 
