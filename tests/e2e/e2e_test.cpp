@@ -121,7 +121,7 @@ TEST_P(QuorleResize, RedrawsImageAtNewSize)
         quorle->Click(RENDER_BUTTON);
         quorle->WaitForImage(FRAME_SPHERE);
     }
-    quorle->X().Resize(quorle->MainWindow(), c.width, c.height, milliseconds(2000));
+    quorle->X().Resize(quorle->MainWindow(), c.width, c.height, IMAGE_TIMEOUT);
     ASSERT_EQ(ImageSide(c.width, c.height), c.side);
     // The comparison also finds any part of the old, larger picture left on the face.
     quorle->WaitForImage(c.render_first ? FRAME_SPHERE : FRAME_GRADIENT);
@@ -208,10 +208,13 @@ TEST_F(QuorleE2e, EscapeClosesOpenMenuButNotDialog)
     quorle->X().Key("Escape");
     ASSERT_TRUE(WaitUntil([&] { return quorle->X().Popups().empty(); }, IMAGE_TIMEOUT))
         << "Escape left the menu open";
-    // The dialog must not have taken that Escape as Cancel; give it time to act wrongly.
-    EXPECT_FALSE(WaitUntil([&] { return !quorle->Running(); }, milliseconds(300)))
-        << "the program ended: " << quorle->Context();
-    quorle->WaitForImage(FRAME_GRADIENT);
+    // The dialog must not have taken that Escape as Cancel: a click that comes after it
+    // still renders. Until the menu has let go of the keyboard its loop runs, and takes
+    // the click for its own.
+    ASSERT_TRUE(WaitUntil([&] { return !quorle->X().KeyboardGrabbed(); }, IMAGE_TIMEOUT))
+        << "the menu kept the keyboard";
+    quorle->Click(RENDER_BUTTON);
+    quorle->WaitForImage(FRAME_SPHERE);
 }
 
 TEST_F(QuorleE2e, EnterPressesFocusedRenderButtonInsteadOfOk)
@@ -223,8 +226,9 @@ TEST_F(QuorleE2e, EnterPressesFocusedRenderButtonInsteadOfOk)
     quorle->Click(RENDER_BUTTON);
     quorle->WaitForImage(FRAME_SPHERE);
     quorle->X().Key("Return");
-    EXPECT_FALSE(WaitUntil([&] { return !quorle->Running(); }, milliseconds(300)))
-        << "Enter ended the dialog: " << quorle->Context();
+    // Had Enter pressed OK, the dialog would be gone: a resize after it still shows the
+    // sphere, at the new size.
+    quorle->X().Resize(quorle->MainWindow(), 400, 300, IMAGE_TIMEOUT);
     quorle->WaitForImage(FRAME_SPHERE);
 }
 

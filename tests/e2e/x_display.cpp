@@ -3,6 +3,7 @@
 
 #include "deadline.h"
 
+#include <cstdio>
 #include <iterator>
 #include <stdexcept>
 #include <type_traits>
@@ -15,6 +16,9 @@ static_assert(std::is_same_v<WINDOW_ID, Window>);
 
 namespace
 {
+// A window in the way of a click is gone within milliseconds; seconds on a loaded machine.
+constexpr std::chrono::milliseconds CLICK_TIMEOUT{10000};
+
 // The last X error since it was last taken; Xlib's default handler would end the process.
 int g_error_code = 0;
 char g_error_text[256];
@@ -246,6 +250,16 @@ std::vector<Window> CXDisplay::Popups()
     return popups;
 }
 
+bool CXDisplay::KeyboardGrabbed()
+{
+    const int result = XGrabKeyboard(m_display, DefaultRootWindow(m_display), False, GrabModeAsync,
+                                     GrabModeAsync, CurrentTime);
+    if (result == GrabSuccess)
+        XUngrabKeyboard(m_display, CurrentTime);
+    XSync(m_display, False);
+    return result == AlreadyGrabbed;
+}
+
 void CXDisplay::Size(Window window, int* width, int* height)
 {
     XWindowAttributes attributes{};
@@ -299,6 +313,28 @@ void CXDisplay::Focus(Window window)
     Sync("focusing the window");
 }
 
+bool CXDisplay::PointerOver(Window window, Window* deepest)
+{
+    // The windows under the pointer from the root down, as the server finds a click's window.
+    Window parent = DefaultRootWindow(m_display);
+    bool over = false;
+    for (;;)
+    {
+        Window root = None, child = None;
+        int root_x = 0, root_y = 0, x = 0, y = 0;
+        unsigned mask = 0;
+        if (!XQueryPointer(m_display, parent, &root, &child, &root_x, &root_y, &x, &y, &mask) ||
+            child == None)
+            break;
+        over = over || child == window;
+        parent = child;
+    }
+    XSync(m_display, False);
+    TakeError();
+    *deepest = parent;
+    return over;
+}
+
 void CXDisplay::Click(Window window, int x, int y, MOUSE_BUTTON button)
 {
     int root_x = 0, root_y = 0;
@@ -306,6 +342,20 @@ void CXDisplay::Click(Window window, int x, int y, MOUSE_BUTTON button)
     XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), x, y, &root_x, &root_y,
                           &child);
     XTestFakeMotionEvent(m_display, DefaultScreen(m_display), root_x, root_y, CurrentTime);
+    Sync("moving the pointer");
+    // A user clicks what the screen shows. Another window may still lie over the point for
+    // a moment (the frame of a window that has just closed, until its manager takes it
+    // down): the click waits until the point shows `window`.
+    Window deepest = None;
+    if (!WaitUntil([&] { return PointerOver(window, &deepest); }, CLICK_TIMEOUT))
+    {
+        char message[160];
+        std::snprintf(message, sizeof message,
+                      "(%d, %d) of window 0x%lx was still covered by window 0x%lx %lld ms after "
+                      "the pointer went there",
+                      x, y, window, deepest, static_cast<long long>(CLICK_TIMEOUT.count()));
+        throw std::runtime_error(message);
+    }
     XTestFakeButtonEvent(m_display, button, True, CurrentTime);
     XTestFakeButtonEvent(m_display, button, False, CurrentTime);
     Sync("clicking");

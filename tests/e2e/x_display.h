@@ -38,6 +38,9 @@ public:
     bool IsShown(WINDOW_ID window);
     // Viewable override-redirect children of the root: popup menus.
     std::vector<WINDOW_ID> Popups();
+    // Whether another client holds the keyboard: an open popup menu grabs it, and lets go
+    // only once its loop has ended, after the menu has gone from the screen.
+    bool KeyboardGrabbed();
     std::string Title(WINDOW_ID window);
     std::vector<std::string> AllTitles();
 
@@ -46,7 +49,8 @@ public:
     CRgbImage Capture(WINDOW_ID window);
 
     void Focus(WINDOW_ID window);
-    // Pointer to client (x, y) of `window`, then press and release `button`.
+    // Pointer to client (x, y) of `window`, then, once the point shows `window` (or one of
+    // its children), press and release `button`. Throws if another window stays over it.
     void Click(WINDOW_ID window, int x, int y, MOUSE_BUTTON button = BUTTON_LEFT);
     // Presses the modifiers in order, taps `key`, releases the modifiers in reverse. Keys
     // are named by their keysym names: "Escape", "F10", "Shift_L", "a".
@@ -60,6 +64,9 @@ private:
     void CollectTitled(WINDOW_ID parent, const std::string& title, std::vector<WINDOW_ID>* found,
                        std::vector<std::string>* all);
     void Sync(const char* what);
+    // Whether the pointer is over `window` or a window inside it; `deepest` is the window
+    // the pointer is in.
+    bool PointerOver(WINDOW_ID window, WINDOW_ID* deepest);
     unsigned Code(const char* key);
 
     _XDisplay* m_display = nullptr;

@@ -6,6 +6,8 @@
 #include <csignal>
 #include <stdexcept>
 
+#include <poll.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -79,6 +81,8 @@ CDesktop::CDesktop(const std::string& display_name)
     m_display = XOpenDisplay(display_name.c_str());
     if (m_display == nullptr)
         throw std::runtime_error("cannot open X display " + display_name);
+    m_probe = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(m_display, m_probe, PropertyChangeMask);
 }
 
 CDesktop::~CDesktop()
@@ -170,14 +174,30 @@ void CDesktop::RequestSize(WINDOW_ID window, int width, int height)
     XSync(m_display, False);
 }
 
-bool CDesktop::KeyboardGrabbed()
+// An EWMH manager answers _NET_REQUEST_FRAME_EXTENTS for a window it does not manage by
+// setting _NET_FRAME_EXTENTS on it. It reads its events in order, so by its answer it has
+// handled the events queued before the request, and the server has carried out what it
+// asked for them, its requests coming in order too.
+void CDesktop::SyncWithManager(const std::string& what, std::chrono::milliseconds timeout)
 {
-    const int result = XGrabKeyboard(m_display, DefaultRootWindow(m_display), False, GrabModeAsync,
-                                     GrabModeAsync, CurrentTime);
-    if (result == GrabSuccess)
-        XUngrabKeyboard(m_display, CurrentTime);
-    XSync(m_display, False);
-    return result == AlreadyGrabbed;
+    const Atom extents = XInternAtom(m_display, "_NET_FRAME_EXTENTS", False);
+    SendToRoot(m_probe, "_NET_REQUEST_FRAME_EXTENTS", 0, 0, 0, 0);
+    const CDeadline deadline(timeout);
+    while (!deadline.Expired())
+    {
+        while (XPending(m_display) > 0)
+        {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == PropertyNotify && event.xproperty.window == m_probe &&
+                event.xproperty.atom == extents)
+                return;
+        }
+        pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
+        poll(&connection, 1, 10);
+    }
+    throw std::runtime_error("the window manager did not answer within " +
+                             std::to_string(timeout.count()) + " ms after " + what);
 }
 
 WINDOW_ID CDesktop::FocusWindow()

@@ -23,8 +23,8 @@ private:
     CChildProcess m_process;
 };
 
-// A second connection for what CXDisplay does not do: EWMH requests and state, keyboard
-// grabs, and the whole screen.
+// A second connection for what CXDisplay does not do: EWMH requests and state, and the
+// whole screen.
 class CDesktop
 {
 public:
@@ -43,8 +43,10 @@ public:
     bool Maximised(WINDOW_ID window);
     // Asks the server (so the manager) for a new client size; does not wait.
     void RequestSize(WINDOW_ID window, int width, int height);
-    // Whether another client holds the keyboard: an open popup menu grabs it.
-    bool KeyboardGrabbed();
+    // Waits until the manager has dealt with everything that reached it before: requests
+    // sent to it, and windows that went away (their frames go with them). Throws, naming
+    // `what` was awaited, when it does not answer within `timeout`.
+    void SyncWithManager(const std::string& what, std::chrono::milliseconds timeout);
     // The window with the keyboard focus, or None (0).
     WINDOW_ID FocusWindow();
     // The client's top-left corner on the screen.
@@ -61,4 +63,6 @@ private:
     void SendToRoot(WINDOW_ID window, const char* message, long l0, long l1, long l2, long l3);
 
     _XDisplay* m_display = nullptr;
+    // Never mapped: the manager's answers about it are what SyncWithManager waits for.
+    WINDOW_ID m_probe = 0;
 };

@@ -265,12 +265,11 @@ INSTANTIATE_TEST_SUITE_P(
                              q.X().WaitForTitle(ABOUT_TITLE, IMAGE_TIMEOUT);
                          }},
         LOST_SERVER_CASE{"SystemMenuOpen",
-                         [](CQuorleSession& q, CDesktop& desktop)
+                         [](CQuorleSession& q, CDesktop&)
                          {
                              q.X().Click(q.MainWindow(), 300, 200, BUTTON_RIGHT);
                              ASSERT_TRUE(WaitUntil(
-                                 [&]
-                                 { return !q.X().Popups().empty() && desktop.KeyboardGrabbed(); },
+                                 [&] { return !q.X().Popups().empty() && q.X().KeyboardGrabbed(); },
                                  IMAGE_TIMEOUT));
                          }},
         // The server goes while quorle still paints a 4000 x 4000 client.
@@ -420,7 +419,7 @@ struct FORGED_CASE
 {
     const char* name;
     // Brings up the window the keys are sent to; returns it.
-    std::function<WINDOW_ID(CQuorleSession&, CDesktop&)> open;
+    std::function<WINDOW_ID(CQuorleSession&)> open;
 };
 
 class ForgedKeys : public FaultTest, public ::testing::WithParamInterface<FORGED_CASE>
@@ -431,10 +430,9 @@ TEST_P(ForgedKeys, QuorleLivesAndRepaintsAfterEach)
 {
     CXvfbServer server;
     server.Start();
-    CDesktop desktop(server.DisplayName());
     CQuorleSession quorle(server.DisplayName(), QUORLE_PROGRAM);
     quorle.WaitForImage(FRAME_GRADIENT);
-    const WINDOW_ID target = GetParam().open(quorle, desktop);
+    const WINDOW_ID target = GetParam().open(quorle);
     CHostileClient hostile(server.DisplayName());
 
     // False once quorle has ended, which only a key it takes for Escape or Close may do.
@@ -481,28 +479,30 @@ TEST_P(ForgedKeys, QuorleLivesAndRepaintsAfterEach)
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, ForgedKeys,
-    ::testing::Values(
-        FORGED_CASE{"Dialog", [](CQuorleSession& q, CDesktop&) { return q.MainWindow(); }},
-        FORGED_CASE{"AboutBox",
-                    [](CQuorleSession& q, CDesktop&)
-                    {
-                        q.X().Focus(q.MainWindow());
-                        q.X().Key("F10", {"Shift_L"});
-                        EXPECT_TRUE(
-                            WaitUntil([&] { return !q.X().Popups().empty(); }, IMAGE_TIMEOUT));
-                        q.X().Key("a");
-                        return q.X().WaitForTitle(ABOUT_TITLE, IMAGE_TIMEOUT);
-                    }},
-        FORGED_CASE{"SystemMenu",
-                    [](CQuorleSession& q, CDesktop& desktop)
-                    {
-                        q.X().Click(q.MainWindow(), 300, 200, BUTTON_RIGHT);
-                        EXPECT_TRUE(WaitUntil(
-                            [&] { return !q.X().Popups().empty() && desktop.KeyboardGrabbed(); },
-                            IMAGE_TIMEOUT));
-                        const std::vector<WINDOW_ID> popups = q.X().Popups();
-                        return popups.empty() ? WINDOW_ID{0} : popups.front();
-                    }}),
+    ::testing::Values(FORGED_CASE{"Dialog", [](CQuorleSession& q) { return q.MainWindow(); }},
+                      FORGED_CASE{"AboutBox",
+                                  [](CQuorleSession& q)
+                                  {
+                                      q.X().Focus(q.MainWindow());
+                                      q.X().Key("F10", {"Shift_L"});
+                                      EXPECT_TRUE(WaitUntil([&] { return !q.X().Popups().empty(); },
+                                                            IMAGE_TIMEOUT));
+                                      q.X().Key("a");
+                                      return q.X().WaitForTitle(ABOUT_TITLE, IMAGE_TIMEOUT);
+                                  }},
+                      FORGED_CASE{"SystemMenu",
+                                  [](CQuorleSession& q)
+                                  {
+                                      q.X().Click(q.MainWindow(), 300, 200, BUTTON_RIGHT);
+                                      EXPECT_TRUE(WaitUntil(
+                                          [&] {
+                                              return !q.X().Popups().empty() &&
+                                                     q.X().KeyboardGrabbed();
+                                          },
+                                          IMAGE_TIMEOUT));
+                                      const std::vector<WINDOW_ID> popups = q.X().Popups();
+                                      return popups.empty() ? WINDOW_ID{0} : popups.front();
+                                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The client area shrunk to one pixel or grown past the screen: quorle draws inside its
@@ -529,7 +529,7 @@ TEST_P(ExtremeSize, DrawsOnlyInsideTheClientAreaAndRecovers)
     quorle.Click(RENDER_BUTTON);
     quorle.WaitForImage(FRAME_SPHERE);
 
-    quorle.X().Resize(quorle.MainWindow(), c.width, c.height, milliseconds(5000));
+    quorle.X().Resize(quorle.MainWindow(), c.width, c.height, IMAGE_TIMEOUT);
     int x0 = 0, y0 = 0;
     desktop.Origin(quorle.MainWindow(), &x0, &y0);
     // What the screen shows of the client settles on the picture at N, and the rest of
@@ -548,8 +548,7 @@ TEST_P(ExtremeSize, DrawsOnlyInsideTheClientAreaAndRecovers)
         IMAGE_TIMEOUT, milliseconds(20));
     EXPECT_TRUE(settled) << diff.first << "\n" << quorle.Context();
 
-    quorle.X().Resize(quorle.MainWindow(), START_CLIENT_WIDTH, START_CLIENT_HEIGHT,
-                      milliseconds(5000));
+    quorle.X().Resize(quorle.MainWindow(), START_CLIENT_WIDTH, START_CLIENT_HEIGHT, IMAGE_TIMEOUT);
     quorle.WaitForImage(FRAME_SPHERE);
     ASSERT_TRUE(quorle.Running()) << quorle.Context();
     quorle.X().Focus(quorle.MainWindow());
@@ -588,12 +587,12 @@ TEST_P(QueuedMenuInput, EscapeStillCancelsAndNothingCrashes)
 {
     CXvfbServer server;
     server.Start();
-    CDesktop desktop(server.DisplayName());
     CQuorleSession quorle(server.DisplayName(), QUORLE_PROGRAM);
     quorle.WaitForImage(FRAME_GRADIENT);
     quorle.X().Focus(quorle.MainWindow());
     quorle.X().Key("F10", {"Shift_L"});
-    ASSERT_TRUE(WaitUntil([&] { return !quorle.X().Popups().empty() && desktop.KeyboardGrabbed(); },
+    ASSERT_TRUE(WaitUntil([&]
+                          { return !quorle.X().Popups().empty() && quorle.X().KeyboardGrabbed(); },
                           IMAGE_TIMEOUT));
 
     ASSERT_EQ(kill(quorle.Pid(), SIGSTOP), 0);
@@ -607,11 +606,15 @@ TEST_P(QueuedMenuInput, EscapeStillCancelsAndNothingCrashes)
     }
     ASSERT_EQ(kill(quorle.Pid(), SIGCONT), 0);
 
-    ASSERT_TRUE(
-        WaitUntil([&] { return quorle.X().Popups().empty() || !quorle.Running(); }, IMAGE_TIMEOUT));
+    // The menu drops what it read with the Escape, and lets go of the keyboard once it has.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return (quorle.X().Popups().empty() && !quorle.X().KeyboardGrabbed()) ||
+                   !quorle.Running();
+        },
+        IMAGE_TIMEOUT));
     // Whatever followed Escape must neither crash quorle nor choose an item (C is Close).
-    EXPECT_FALSE(WaitUntil([&] { return !quorle.Running(); }, milliseconds(300)))
-        << quorle.Context();
+    // The click comes after all of it: the sphere shows that quorle went on past them.
     quorle.X().Focus(quorle.MainWindow());
     quorle.Click(RENDER_BUTTON);
     quorle.WaitForImage(FRAME_SPHERE);

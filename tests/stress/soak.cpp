@@ -26,12 +26,11 @@ constexpr int MAX_SIDE = 4096;
 constexpr int CHECK_EVERY = 250;
 // The actions kept for a failure message.
 constexpr std::size_t HISTORY = 24;
-// A window manager's answer (map, unmap, configure) comes within milliseconds; a
-// sanitizer build repainting a 4096 x 4096 client takes longer.
-constexpr milliseconds WM_TIMEOUT{5000};
-// A resize the manager adjusts never reaches the size asked for: it is taken as it came
-// once the size has stopped changing for this long.
-constexpr milliseconds SIZE_SETTLE{150};
+// Each wait ends the moment what it awaits has happened. A window manager answers and
+// quorle opens a menu within milliseconds; a sanitizer build beside a dozen busy processes,
+// repainting a 4096 x 4096 client, may take seconds. This long, it is not going to.
+constexpr milliseconds WM_TIMEOUT{30000};
+const std::string WITHIN = " within " + std::to_string(WM_TIMEOUT.count() / 1000) + " s";
 
 // The About box's OK button: template (178, 7, 50, 14) at base units 7 x 13.
 constexpr PIXEL_RECT ABOUT_OK{312, 11, 88, 23};
@@ -95,7 +94,9 @@ private:
     void FocusMain();
     void Key(const char* key, std::initializer_list<const char*> modifiers = {});
     void ReadSize();
-    void WaitForSize(int width, int height);
+    // Waits until the manager has dealt with `what` (and all before it), then reads the
+    // size it left the window at.
+    void SyncWithManager(const std::string& what);
 
     void Step();
     void Resize();
@@ -142,7 +143,7 @@ void CSoak::Fail(const std::string& what)
         std::snprintf(state, sizeof state,
                       "\nX focus 0x%lx (the dialog 0x%lx), keyboard %s, %d popup(s) of quorle",
                       m_desktop->FocusWindow(), m_quorle->MainWindow(),
-                      m_desktop->KeyboardGrabbed() ? "grabbed" : "not grabbed",
+                      m_quorle->X().KeyboardGrabbed() ? "grabbed" : "not grabbed",
                       static_cast<int>(m_quorle->X().Popups().size() - m_manager_popups.size()));
         message += state;
     }
@@ -202,30 +203,17 @@ void CSoak::ReadSize()
     m_quorle->X().Size(m_quorle->MainWindow(), &m_model.width, &m_model.height);
 }
 
-void CSoak::WaitForSize(int width, int height)
+void CSoak::SyncWithManager(const std::string& what)
 {
-    // Exactly what was asked for, or whatever the manager made of it once it stays put.
-    int last_width = -1, last_height = -1;
-    auto last_change = std::chrono::steady_clock::now();
-    const bool settled = WaitUntil(
-        [&]
-        {
-            ReadSize();
-            if (m_model.width == width && m_model.height == height)
-                return true;
-            const auto now = std::chrono::steady_clock::now();
-            if (m_model.width != last_width || m_model.height != last_height)
-            {
-                last_width = m_model.width;
-                last_height = m_model.height;
-                last_change = now;
-            }
-            return now - last_change >= SIZE_SETTLE;
-        },
-        WM_TIMEOUT);
-    if (!settled)
-        Fail("the window's size kept changing after a resize to " + std::to_string(width) + " x " +
-             std::to_string(height));
+    try
+    {
+        m_desktop->SyncWithManager(what, WM_TIMEOUT);
+    }
+    catch (const std::exception& e)
+    {
+        Fail(e.what());
+    }
+    ReadSize();
 }
 
 void CSoak::Resize()
@@ -234,7 +222,8 @@ void CSoak::Resize()
     Note("resize to " + std::to_string(width) + " x " + std::to_string(height));
     m_desktop->RequestSize(m_quorle->MainWindow(), width, height);
     CountEvent();
-    WaitForSize(width, height);
+    // Exactly what was asked for, or whatever the manager made of it.
+    SyncWithManager(m_history.back());
     ++m_result.resizes;
     m_result.largest_side = std::max({m_result.largest_side, m_model.width, m_model.height});
 }
@@ -299,7 +288,7 @@ bool CSoak::MenuGone()
 {
     // The menu hides its window, then lets go of the keyboard: keys that come in between
     // are still the menu's, and it drops them.
-    return !MenuOpen() && !m_desktop->KeyboardGrabbed();
+    return !MenuOpen() && !m_quorle->X().KeyboardGrabbed();
 }
 
 bool CSoak::MenuOpen()
@@ -342,9 +331,9 @@ void CSoak::OpenMenu()
             Key("Menu");
     }
     if (!WaitUntil([&] { return MenuOpen(); }, WM_TIMEOUT))
-        Fail("the system menu did not open");
+        Fail("the system menu did not open" + WITHIN);
     // The menu grabs the keyboard before it maps: once it shows, keys reach it.
-    if (!m_desktop->KeyboardGrabbed())
+    if (!m_quorle->X().KeyboardGrabbed())
         Fail("the system menu is open but holds no keyboard grab");
 }
 
@@ -353,7 +342,7 @@ void CSoak::CloseMenu()
     Note("Escape in the menu");
     Key("Escape");
     if (!WaitUntil([&] { return MenuGone(); }, WM_TIMEOUT))
-        Fail("Escape left the system menu open");
+        Fail("the system menu was still open" + WITHIN + " of Escape");
     ExpectRunning("Escape closed the system menu");
 }
 
@@ -362,7 +351,7 @@ void CSoak::ChooseInMenu(const char* letter, const char* item)
     Note(std::string(letter) + " (" + item + ") in the menu");
     Key(letter);
     if (!WaitUntil([&] { return MenuGone(); }, WM_TIMEOUT))
-        Fail(std::string("the system menu stayed open after ") + item + " was chosen");
+        Fail("the system menu was still open" + WITHIN + " of choosing " + item);
 }
 
 void CSoak::MenuNavigation()
@@ -426,8 +415,10 @@ void CSoak::About()
         Key(key);
     }
     if (!WaitUntil([&] { return !m_quorle->X().IsShown(about); }, WM_TIMEOUT))
-        Fail("the About box did not close");
+        Fail("the About box did not close" + WITHIN);
     ExpectRunning("the About box closed");
+    // Its frame stays on the screen, over the dialog, until the manager has seen it go.
+    SyncWithManager("the About box closed");
 }
 
 // The dialog has no minimise or maximise box, so its system menu offers neither: a user
@@ -437,8 +428,9 @@ void CSoak::Minimise()
     Note("minimise from the task bar");
     m_desktop->Iconify(m_quorle->MainWindow());
     CountEvent();
-    if (!WaitUntil([&] { return !m_quorle->X().IsShown(m_quorle->MainWindow()); }, WM_TIMEOUT))
-        Fail("the window did not minimise");
+    SyncWithManager(m_history.back());
+    if (m_quorle->X().IsShown(m_quorle->MainWindow()))
+        Fail("the window manager did not minimise the window");
     m_model.minimised = true;
     ++m_result.minimised;
 }
@@ -450,19 +442,19 @@ void CSoak::Restore()
         Note("restore from the task bar");
         m_desktop->Activate(m_quorle->MainWindow());
         CountEvent();
-        if (!WaitUntil([&] { return m_quorle->X().IsShown(m_quorle->MainWindow()); }, WM_TIMEOUT))
-            Fail("the window did not come back from minimised");
+        SyncWithManager(m_history.back());
+        if (!m_quorle->X().IsShown(m_quorle->MainWindow()))
+            Fail("the window manager did not bring the window back from minimised");
         m_model.minimised = false;
-        WaitForSize(m_model.width, m_model.height);
         return;
     }
     Note("restore from the title bar");
     m_desktop->SetMaximised(m_quorle->MainWindow(), false);
     CountEvent();
-    if (!WaitUntil([&] { return !m_desktop->Maximised(m_quorle->MainWindow()); }, WM_TIMEOUT))
-        Fail("the window did not leave the maximised state");
+    SyncWithManager(m_history.back());
+    if (m_desktop->Maximised(m_quorle->MainWindow()))
+        Fail("the window manager left the window maximised");
     m_model.maximised = false;
-    WaitForSize(-1, -1);
 }
 
 void CSoak::Maximise()
@@ -470,11 +462,11 @@ void CSoak::Maximise()
     Note("maximise from the title bar");
     m_desktop->SetMaximised(m_quorle->MainWindow(), true);
     CountEvent();
-    if (!WaitUntil([&] { return m_desktop->Maximised(m_quorle->MainWindow()); }, WM_TIMEOUT))
-        Fail("the window did not maximise");
+    SyncWithManager(m_history.back());
+    if (!m_desktop->Maximised(m_quorle->MainWindow()))
+        Fail("the window manager did not maximise the window");
     m_model.maximised = true;
     ++m_result.maximised;
-    WaitForSize(-1, -1);
 }
 
 void CSoak::CheckPicture()
@@ -575,14 +567,14 @@ SOAK_RESULT CSoak::Run()
         Note("resize to the largest size");
         m_desktop->RequestSize(m_quorle->MainWindow(), MAX_SIDE, MAX_SIDE);
         CountEvent();
-        WaitForSize(MAX_SIDE, MAX_SIDE);
+        SyncWithManager(m_history.back());
         ++m_result.resizes;
         m_result.largest_side = std::max({m_result.largest_side, m_model.width, m_model.height});
         CheckPicture();
         Note("resize to the first size");
         m_desktop->RequestSize(m_quorle->MainWindow(), START_CLIENT_WIDTH, START_CLIENT_HEIGHT);
         CountEvent();
-        WaitForSize(START_CLIENT_WIDTH, START_CLIENT_HEIGHT);
+        SyncWithManager(m_history.back());
         Note("click Render");
         m_quorle->Click(RENDER_BUTTON);
         CountEvent();
@@ -635,8 +627,9 @@ SOAK_RESULT CSoak::Run()
     if (m_model.maximised)
         Restore();
     CheckPicture();
+    Note("resize to the first size");
     m_desktop->RequestSize(m_quorle->MainWindow(), START_CLIENT_WIDTH, START_CLIENT_HEIGHT);
-    WaitForSize(START_CLIENT_WIDTH, START_CLIENT_HEIGHT);
+    SyncWithManager(m_history.back());
     if (m_model.width != START_CLIENT_WIDTH || m_model.height != START_CLIENT_HEIGHT)
         Fail("the window did not return to its first size");
     CheckPicture();
