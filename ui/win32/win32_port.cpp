@@ -11,11 +11,6 @@
 namespace
 {
 constexpr wchar_t ALPHABET[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-
-// Windows' standard scheme: COLOR_3DFACE, COLOR_BTNTEXT, COLOR_HIGHLIGHT, COLOR_WINDOWFRAME.
-constexpr PORT_SYSTEM_COLORS STANDARD_COLORS = {
-    MakeScreenColor(240, 240, 240), MakeScreenColor(0, 0, 0), MakeScreenColor(0, 120, 215),
-    MakeScreenColor(100, 100, 100)};
 } // namespace
 
 std::unique_ptr<CPort> CreateWin32Port()
@@ -141,7 +136,9 @@ std::unique_ptr<CPortWindow> CWin32Port::OpenWindow(const PORT_WINDOW_DESC& desc
 
 PORT_SYSTEM_COLORS CWin32Port::SystemColors() const
 {
-    return STANDARD_COLORS;
+    // A COLORREF is 0x00BBGGRR, as a screen colour is.
+    return {GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_HIGHLIGHT),
+            GetSysColor(COLOR_WINDOWFRAME)};
 }
 
 void CWin32Port::WaitEvents()

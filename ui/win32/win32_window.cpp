@@ -591,6 +591,10 @@ LRESULT CWin32Window::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
     case WM_QUERYDRAGICON:
         return reinterpret_cast<LRESULT>(m_large_icon);
+    case WM_SYSCOLORCHANGE:
+        if (m_reporting)
+            m_events->OnPortSystemColorsChanged();
+        return 0;
     default:
         break;
     }
