@@ -22,20 +22,30 @@ CWin32Port::~CWin32Port()
 {
     for (auto& [key, font] : m_fonts)
         DeleteObject(font);
+    // A later port of the same process registers the class afresh.
+    if (m_open)
+        UnregisterClassW(WIN32_WINDOW_CLASS, GetModuleHandleW(nullptr));
 }
 
-int CWin32Port::PixelSize(int point_size)
+int CWin32Port::ScreenDpi()
 {
     HDC screen = GetDC(nullptr);
     const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
     if (screen != nullptr)
         ReleaseDC(nullptr, screen);
-    return MulDiv(point_size, dpi, 72);
+    return dpi;
+}
+
+int CWin32Port::PixelSize(const PORT_FONT& font)
+{
+    if (font.pixel_size > 0)
+        return font.pixel_size;
+    return MulDiv(font.point_size, font.dpi > 0 ? font.dpi : ScreenDpi(), 72);
 }
 
 HFONT CWin32Port::Font(const PORT_FONT& font)
 {
-    const int pixel_size = font.pixel_size > 0 ? font.pixel_size : PixelSize(font.point_size);
+    const int pixel_size = PixelSize(font);
     auto key = std::make_pair(font.face, pixel_size);
     auto it = m_fonts.find(key);
     if (it != m_fonts.end())
@@ -84,7 +94,7 @@ PORT_FONT_METRICS CWin32Port::MeasureFont(const PORT_FONT& font, const std::stri
                                           std::string* warning)
 {
     PORT_FONT_METRICS metrics;
-    metrics.pixel_size = font.pixel_size > 0 ? font.pixel_size : PixelSize(font.point_size);
+    metrics.pixel_size = PixelSize(font);
     PORT_FONT resolved = font;
     resolved.pixel_size = metrics.pixel_size;
 

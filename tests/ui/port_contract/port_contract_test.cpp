@@ -131,6 +131,7 @@ public:
     void OnPortClose() override { ++closes; }
     void OnPortSysCommand(unsigned, std::intptr_t) override {}
     void OnPortSystemColorsChanged() override {}
+    void OnPortDpiChanged(int) override {}
 
     CPortWindow* window = nullptr;
     CSurface surface;

@@ -1,4 +1,5 @@
-// The Win32 port and the display's settings: its colours, and the menu font of the test prefix.
+// The Win32 port and the display's settings: its colours, a window's resolution and a change of
+// it as Windows reports one, and the menu font of the test prefix.
 #include <windows.h>
 
 #include "ui/port.h"
@@ -23,7 +24,10 @@ CPort& TestPort()
 class CSettingsRecorder : public IPortWindowEvents
 {
 public:
-    void OnPortResize(int, int) override {}
+    void OnPortResize(int width, int height) override
+    {
+        log.push_back("resize " + std::to_string(width) + "x" + std::to_string(height));
+    }
     void OnPortMinimised(bool) override {}
     void OnPortKey(const PORT_KEY_EVENT&) override {}
     void OnPortButtonClick(int) override {}
@@ -31,6 +35,7 @@ public:
     void OnPortClose() override {}
     void OnPortSysCommand(unsigned, std::intptr_t) override {}
     void OnPortSystemColorsChanged() override { log.push_back("colours"); }
+    void OnPortDpiChanged(int dpi) override { log.push_back("dpi " + std::to_string(dpi)); }
 
     std::vector<std::string> log;
 };
@@ -61,11 +66,29 @@ protected:
         ASSERT_NE(m_window, nullptr) << error;
         // The window itself, not one of the same title in a test running beside this one.
         m_hwnd = static_cast<CWin32Window*>(m_window.get())->Handle();
+        m_button = GetDlgItem(m_hwnd, BUTTON_ID);
+    }
+
+    RECT ButtonRect() const
+    {
+        RECT rect{};
+        GetWindowRect(m_button, &rect);
+        MapWindowPoints(nullptr, m_hwnd, reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    }
+
+    LONG ButtonFontHeight() const
+    {
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HGDIOBJ>(SendMessageW(m_button, WM_GETFONT, 0, 0)),
+                   sizeof(font), &font);
+        return font.lfHeight;
     }
 
     CSettingsRecorder m_events;
     std::unique_ptr<CPortWindow> m_window;
     HWND m_hwnd = nullptr;
+    HWND m_button = nullptr;
 };
 
 // The system's own colours, not a scheme of the port's: Wine's differ from Windows' standard
@@ -82,6 +105,42 @@ TEST_F(Win32DisplaySettings, ColoursAreTheSystemsAndTheirChangeIsReported)
     // What the system sends every top-level window after a change.
     SendMessageW(m_hwnd, WM_SYSCOLORCHANGE, 0, 0);
     EXPECT_EQ(m_events.log, (std::vector<std::string>{"colours"}));
+}
+
+TEST_F(Win32DisplaySettings, WindowHasTheDisplaysResolution)
+{
+    EXPECT_EQ(m_window->Dpi(), static_cast<int>(GetDpiForWindow(m_hwnd)));
+    EXPECT_EQ(m_window->Dpi(), static_cast<int>(GetDpiForSystem()));
+    // The dialog font at 9 points, at that resolution.
+    EXPECT_EQ(ButtonFontHeight(), -MulDiv(9, m_window->Dpi(), 72));
+}
+
+// The framework hears of the new resolution first, then the window takes the rectangle
+// Windows suggests, which comes as a resize.
+TEST_F(Win32DisplaySettings, ChangeOfResolutionIsReportedAndTheSuggestedRectangleTaken)
+{
+    const int dpi = m_window->Dpi() == 144 ? 192 : 144;
+    RECT suggested{30, 40, 30 + 400, 40 + 300};
+    SendMessageW(m_hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    RECT window{};
+    GetWindowRect(m_hwnd, &window);
+    EXPECT_TRUE(EqualRect(&window, &suggested));
+    RECT client{};
+    GetClientRect(m_hwnd, &client);
+    ASSERT_EQ(m_events.log.size(), 2u);
+    EXPECT_EQ(m_events.log[0], "dpi " + std::to_string(dpi));
+    EXPECT_EQ(m_events.log[1],
+              "resize " + std::to_string(client.right) + "x" + std::to_string(client.bottom));
+    EXPECT_EQ(m_window->Dpi(), dpi);
+}
+
+TEST_F(Win32DisplaySettings, LayoutMovesTheControlsAndSetsTheirFont)
+{
+    m_window->LayOut({DIALOG_FACE, 9, 18, 144}, {{19, 18, 157, 53}});
+    const RECT expected{19, 18, 157, 53};
+    const RECT button = ButtonRect();
+    EXPECT_TRUE(EqualRect(&button, &expected));
+    EXPECT_EQ(ButtonFontHeight(), -18);
 }
 
 // The prefix sets the menu font to the dialog font, as a Japanese Windows has it: the system
