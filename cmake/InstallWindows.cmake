@@ -29,8 +29,10 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME [[bin\quorle.exe]])
 set(uninstall_key [[Software\Microsoft\Windows\CurrentVersion\Uninstall\quorle]])
 set(vendor_key "Software\\${CPACK_PACKAGE_VENDOR}")
 
-# The build tree's file times stay out of the installer.
+# The installer is the same from any build of the same sources: the build tree's file times
+# stay out of it, and so does the time the program is stripped at.
 set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "SetDateSave off")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/InstallWindowsStrip.cmake)
 
 # The shortcut names the program's icon itself rather than leaving it to the shell.
 set(CPACK_NSIS_CREATE_ICONS_EXTRA [[
