@@ -4,6 +4,7 @@
 #include "quorle.h"
 
 #include "core/render.h"
+#include "ui/dialog_units.h"
 
 #include <vector>
 
@@ -96,8 +97,10 @@ void CRenderDlg::OnPaint()
     {
         CModalDialog::OnPaint();
 
-        const int margin = 10;
-        const int image_left = 120;
+        // 10 and 120 pixels at 96 DPI, scaled as the dialog's font is.
+        const int dpi = GetDpi();
+        const int margin = MulDivRound(10, dpi, 96);
+        const int image_left = MulDivRound(120, dpi, 96);
 
         CDrawContext* pDC = GetDC();
         RECTANGLE r;

@@ -23,11 +23,23 @@ add_custom_command(OUTPUT ${QUORLE_WMSTATE}
     VERBATIM)
 add_custom_target(quorle_wmstate ALL DEPENDS ${QUORLE_WMSTATE})
 
-set(QUORLE_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
-configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.in ${CMAKE_BINARY_DIR}/wine-run
-               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                                WORLD_READ WORLD_EXECUTE
-               @ONLY)
+# Wine takes the display's resolution from the prefix, for every program of its session: each
+# resolution the tests need has a prefix, and a wine-run for it.
+function(quorle_add_wine_run name prefix dpi)
+    set(QUORLE_WINE_RUN ${name})
+    set(QUORLE_WINE_PREFIX ${CMAKE_BINARY_DIR}/${prefix})
+    set(QUORLE_WINE_DPI ${dpi})
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.in ${CMAKE_BINARY_DIR}/${name}
+                   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                    WORLD_READ WORLD_EXECUTE
+                   @ONLY)
+endfunction()
+set(QUORLE_WINE_DPIS 96 144 192)
+quorle_add_wine_run(wine-run wine-prefix 96)
+quorle_add_wine_run(wine-run-144 wine-prefix-144 144)
+quorle_add_wine_run(wine-run-192 wine-prefix-192 192)
+# The installer's check (scripts/test-windows) starts from a fresh prefix of its own each time.
+quorle_add_wine_run(wine-run-install wine-prefix-install 96)
 
 # The program as a Linux command line, for the end-to-end tests of a Linux build
 # (tests/e2e/win32, with QUORLE_WINDOWS_BUILD set to this tree).

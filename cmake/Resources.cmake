@@ -92,6 +92,16 @@ function(quorle_add_resources)
             endif()
         endforeach()
     endforeach()
+    # Nor the files beside the script that its resource statements read ("1 24 file", the
+    # manifest); the icon, made above, is a dependency of its own.
+    file(STRINGS ${script} file_lines
+         REGEX "^[A-Za-z0-9_]+[ \t]+[A-Za-z0-9_]+[ \t]+\"[^\"]+\"[ \t]*$")
+    foreach(line IN LISTS file_lines)
+        string(REGEX MATCH "\"([^\"]+)\"" _ "${line}")
+        if(EXISTS ${script_dir}/${CMAKE_MATCH_1})
+            list(APPEND headers ${script_dir}/${CMAKE_MATCH_1})
+        endif()
+    endforeach()
     set(rc_includes "")
     foreach(include_dir IN LISTS include_dirs)
         list(APPEND rc_includes /I ${include_dir})

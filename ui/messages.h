@@ -23,6 +23,7 @@ enum : unsigned
     WM_INITDIALOG = 0x0110,
     WM_COMMAND = 0x0111,
     WM_SYSCOMMAND = 0x0112,
+    WM_DPICHANGED = 0x02E0,
 };
 #endif
 

@@ -47,14 +47,13 @@ bool CModalDialog::BuildFromTemplate(PORT_WINDOW_DESC* desc, unsigned* style)
         return false;
     }
 
-    std::string sample = dialog.caption;
+    m_font_sample = dialog.caption;
     for (const DIALOG_ITEM& item : dialog.items)
         if (!item.title.is_ordinal)
-            sample += item.title.text;
-    desc->font = {dialog.font_face, dialog.point_size, 0};
-    const PORT_FONT_METRICS metrics = MeasureDialogFont(desc->font, sample);
-    desc->font.pixel_size = metrics.pixel_size;
-    const DIALOG_BASE_UNITS units = BaseUnitsFromFont(metrics.alphabet_extent, metrics.height);
+            m_font_sample += item.title.text;
+    m_font = {dialog.font_face, dialog.point_size, 0};
+    const DIALOG_BASE_UNITS units = MeasureFont(&m_font);
+    desc->font = m_font;
 
     const RECTANGLE client = DialogUnitsToPixels(units, 0, 0, dialog.cx, dialog.cy);
     desc->caption = dialog.caption;
@@ -70,9 +69,9 @@ bool CModalDialog::BuildFromTemplate(PORT_WINDOW_DESC* desc, unsigned* style)
     m_default_id = IDOK;
     for (const DIALOG_ITEM& item : dialog.items)
     {
+        CONTROL placed{item.id, CONTROL_TEXT, item.style, item.x, item.y, item.cx, item.cy};
         PORT_CONTROL control;
         control.id = item.id;
-        control.rect = DialogUnitsToPixels(units, item.x, item.y, item.cx, item.cy);
         const bool is_static =
             item.window_class.is_ordinal && item.window_class.ordinal == CONTROL_CLASS_STATIC;
         if (IsPushButton(item))
@@ -85,13 +84,7 @@ bool CModalDialog::BuildFromTemplate(PORT_WINDOW_DESC* desc, unsigned* style)
         {
             control.kind = CONTROL_ICON;
             const CIcon* icon = item.title.is_ordinal ? app->LoadIcon(item.title.ordinal) : nullptr;
-            // An icon control keeps the image's own size, as SS_ICON does without SS_REALSIZEIMAGE.
             control.icon = icon != nullptr ? icon->Large() : nullptr;
-            if (control.icon != nullptr)
-            {
-                control.rect.right = control.rect.left + control.icon->width;
-                control.rect.bottom = control.rect.top + control.icon->height;
-            }
         }
         else
         {
@@ -100,10 +93,45 @@ bool CModalDialog::BuildFromTemplate(PORT_WINDOW_DESC* desc, unsigned* style)
         }
         if (!item.title.is_ordinal)
             control.text = item.title.text;
-        m_controls.push_back({control.id, control.kind, item.style});
+        placed.kind = control.kind;
+        placed.icon = control.icon;
+        control.rect = PlaceControl(placed, units);
+        m_controls.push_back(placed);
         desc->controls.push_back(std::move(control));
     }
     return true;
+}
+
+DIALOG_BASE_UNITS CModalDialog::MeasureFont(PORT_FONT* font) const
+{
+    font->pixel_size = 0;
+    const PORT_FONT_METRICS metrics = MeasureDialogFont(*font, m_font_sample);
+    font->pixel_size = metrics.pixel_size;
+    return BaseUnitsFromFont(metrics.alphabet_extent, metrics.height);
+}
+
+RECTANGLE CModalDialog::PlaceControl(const CONTROL& control, const DIALOG_BASE_UNITS& units)
+{
+    RECTANGLE rect = DialogUnitsToPixels(units, control.x, control.y, control.cx, control.cy);
+    // An icon control keeps the image's own size, as SS_ICON does without SS_REALSIZEIMAGE.
+    if (control.icon != nullptr)
+    {
+        rect.right = rect.left + control.icon->width;
+        rect.bottom = rect.top + control.icon->height;
+    }
+    return rect;
+}
+
+void CModalDialog::LayOutAgain()
+{
+    if (PortWindow() == nullptr)
+        return;
+    m_font.dpi = GetDpi();
+    const DIALOG_BASE_UNITS units = MeasureFont(&m_font);
+    std::vector<RECTANGLE> rects;
+    for (const CONTROL& control : m_controls)
+        rects.push_back(PlaceControl(control, units));
+    PortWindow()->LayOut(m_font, rects);
 }
 
 CWindow* CModalDialog::FindOwner() const
@@ -220,6 +248,9 @@ MSG_RESULT CModalDialog::DefWindowProc(unsigned message, MSG_WPARAM wparam, MSG_
         return OnInitDialog() ? 1 : 0;
     case WM_CLOSE:
         PressButton(IDCANCEL);
+        return 0;
+    case WM_DPICHANGED:
+        LayOutAgain();
         return 0;
     default:
         return CWindow::DefWindowProc(message, wparam, lparam);

@@ -1,6 +1,7 @@
 // Dialogs built from a dialog template and run modally, with a Windows dialog's keyboard.
 #pragma once
 
+#include "ui/dialog_units.h"
 #include "ui/window.h"
 
 #include <string>
@@ -49,9 +50,17 @@ private:
         int id = 0;
         PORT_CONTROL_KIND kind = CONTROL_TEXT;
         unsigned style = 0;
+        int x = 0, y = 0, cx = 0, cy = 0; // in dialog units
+        const ICON_IMAGE* icon = nullptr; // an icon control keeps its image's size
     };
 
     bool BuildFromTemplate(PORT_WINDOW_DESC* desc, unsigned* style);
+    // The dialog font measured at `font`'s size; the base units follow from it.
+    DIALOG_BASE_UNITS MeasureFont(PORT_FONT* font) const;
+    static RECTANGLE PlaceControl(const CONTROL& control, const DIALOG_BASE_UNITS& units);
+    // After a change of resolution: the font at the window's new one, and the controls
+    // where it puts them.
+    void LayOutAgain();
     bool CanFocus(int index) const;
     void SetFocusIndex(int index);
     void MoveFocusInTabOrder(int step);
@@ -62,6 +71,8 @@ private:
     int m_template_id;
     CWindow* m_parent;
     std::vector<CONTROL> m_controls;
+    PORT_FONT m_font;
+    std::string m_font_sample; // every text of the dialog, for the font to cover
     int m_focus = -1;
     int m_default_id = 0;
     bool m_ended = false;

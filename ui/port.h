@@ -62,7 +62,10 @@ struct PORT_FONT
 {
     std::string face; // as the template names it
     int point_size = 0;
-    int pixel_size = 0; // resolved by the port from the display's resolution
+    int pixel_size = 0; // resolved by the port from the resolution below
+    // The resolution to resolve the points at: a window's CPortWindow::Dpi after it changed;
+    // 0 for the display's own.
+    int dpi = 0;
 };
 
 struct PORT_WINDOW_DESC
@@ -111,6 +114,10 @@ public:
     // A command chosen from a native window menu or title bar (ports that have one); the
     // low four bits and `lparam` are the platform's and are passed on as they came.
     virtual void OnPortSysCommand(unsigned command, std::intptr_t lparam) = 0;
+    // The window's resolution is `dpi` now (it moved to another monitor, or the monitor's
+    // scale changed). Once this returns the port gives the window the size and place the
+    // platform suggests for it, which comes as a resize.
+    virtual void OnPortDpiChanged(int dpi) = 0;
     // CPort::SystemColors gives other colours now (a theme or a setting changed); every
     // window is told.
     virtual void OnPortSystemColorsChanged() = 0;
@@ -129,6 +136,13 @@ public:
     // Shows `changed` of the surface, which has the window's current client size.
     virtual void Present(const CSurface& surface, const RECTANGLE& changed) = 0;
     virtual void SetButtonStates(int focus_id, int default_id) = 0;
+    // The resolution the framework scales its own pixel measures to for this window, 96
+    // being one to one. A port that scales whole windows itself, or follows no resolution,
+    // says 96.
+    virtual int Dpi() const = 0;
+    // After a change of resolution: the controls' font at its new size and their new
+    // rectangles, in the order the window was opened with.
+    virtual void LayOut(const PORT_FONT& font, const std::vector<RECTANGLE>& control_rects) = 0;
     // The window menu's items, whenever they change. A port with a native window menu
     // shows these there as well.
     virtual void SetSystemMenu(const std::vector<PORT_MENU_ITEM>& items) = 0;

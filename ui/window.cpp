@@ -248,6 +248,7 @@ bool CWindow::CreatePortWindow(const PORT_WINDOW_DESC& desc, unsigned style)
     }
     m_port_window->SetSystemMenu(m_system_menu ? m_system_menu->Items()
                                                : std::vector<PORT_MENU_ITEM>{});
+    m_dpi = m_port_window->Dpi();
     Invalidate(true);
     return true;
 }
@@ -377,6 +378,15 @@ void CWindow::OnPortSystemColorsChanged()
 {
     SendMessage(WM_SYSCOLORCHANGE);
     // As the system does after telling every window: all of it is drawn again in the new colours.
+    Invalidate(true);
+}
+
+void CWindow::OnPortDpiChanged(int dpi)
+{
+    m_dpi = dpi;
+    // Both resolutions, as Windows gives them; the platform places the window afterwards, so
+    // there is no suggested rectangle to pass on.
+    SendMessage(WM_DPICHANGED, static_cast<MSG_WPARAM>((dpi & 0xFFFF) << 16 | (dpi & 0xFFFF)), 0);
     Invalidate(true);
 }
 

@@ -35,6 +35,9 @@ public:
     bool IsIconic() const { return m_minimised; }
     bool IsZoomed() const { return m_port_window != nullptr && m_port_window->IsMaximised(); }
     bool IsWindowEnabled() const { return m_enabled; }
+    // The resolution the window's own pixel measures are scaled to, 96 being one to one:
+    // a measure of n pixels at 96 DPI is MulDivRound(n, GetDpi(), 96).
+    int GetDpi() const { return m_dpi; }
     void EnableWindow(bool enable);
 
     // The window's own menu (revert = false), or null when it has none. With revert the
@@ -82,6 +85,7 @@ protected:
     void OnPortClose() override;
     void OnPortSysCommand(unsigned command, std::intptr_t lparam) override;
     void OnPortSystemColorsChanged() override;
+    void OnPortDpiChanged(int dpi) override;
 
 private:
     void BuildSystemMenu();
@@ -94,6 +98,7 @@ private:
     unsigned m_paint_contexts = 0; // opened so far
     bool m_minimised = false;
     bool m_enabled = true;
+    int m_dpi = 96;
     unsigned m_style = 0;
     std::unique_ptr<CPopupMenu> m_system_menu;
     const CIcon* m_icon_big = nullptr;

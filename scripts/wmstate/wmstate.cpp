@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace
@@ -44,11 +45,18 @@ int main()
     const Atom wm_state = XInternAtom(display, "WM_STATE", False);
     XSync(display, False);
 
-    // Watching from here on: the caller may start its program. The server's end ends us
-    // (Xlib exits on a lost connection).
+    // Watching from here on: the caller may start its program. The server's end ends us.
     if (fork() != 0)
         return 0;
     setsid();
+    // Nor does it keep its starter's output open, which whoever reads it (CTest, a pipe) would
+    // wait on until the server's end, nor tell that output of the end (Xlib's line on a lost
+    // connection).
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    close(null);
     for (;;)
     {
         XEvent event;

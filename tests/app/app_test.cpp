@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -150,6 +151,60 @@ TEST_F(AppTest, ClientOf400By300ShowsA270SquareFrom120To389)
                          }
                      }
                  }
+             },
+             Escape()});
+    }
+}
+
+// The picture's origin and margins are 120 and 10 pixels at 96 DPI and scale as the dialog's
+// font does, so it stays clear of the buttons at any resolution; N follows from the client.
+// The fonts are IPA P Gothic at 9 points, as Wine measures it at each resolution.
+TEST_F(AppTest, PictureScalesWithTheDialogAtEveryResolution)
+{
+    struct CASE
+    {
+        const char* what;
+        int start_dpi;
+        PORT_FONT_METRICS start_font;
+        int changed_dpi; // 0: the resolution stays
+        PORT_FONT_METRICS changed_font;
+        int client_width, client_height, image_left, margin, side;
+    } cases[] = {
+        {"96 DPI", 96, {12, 368, 13}, 0, {}, 571, 444, 120, 10, 424},
+        {"144 DPI", 144, {18, 556, 20}, 0, {}, 897, 683, 180, 15, 653},
+        {"192 DPI", 192, {24, 737, 26}, 0, {}, 1141, 887, 240, 20, 847},
+        {"96 DPI, then 144", 96, {12, 368, 13}, 144, {18, 556, 20}, 897, 683, 180, 15, 653},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FreshPort();
+        Port().SetDpi(c.start_dpi);
+        Port().SetFontMetrics(c.start_font);
+        Run({[&]
+             {
+                 if (c.changed_dpi == 0)
+                     return;
+                 Port().SetFontMetrics(c.changed_font);
+                 Main()->UserChangeDpi(c.changed_dpi, c.client_width, c.client_height);
+             },
+             [&]
+             {
+                 const CSurface& screen = Main()->Screen();
+                 ASSERT_EQ(screen.Width(), c.client_width);
+                 ASSERT_EQ(screen.Height(), c.client_height);
+                 const int left = c.image_left, top = c.margin, n = c.side;
+                 EXPECT_EQ(n, std::min(c.client_height - 2 * c.margin,
+                                       c.client_width - c.margin - c.image_left));
+                 // The corners of the gradient, and the face just outside them.
+                 EXPECT_EQ(screen.At(left, top), BufferColor(0, 0));
+                 EXPECT_EQ(screen.At(left + n - 1, top + n - 1), BufferColor(511, 511));
+                 EXPECT_EQ(screen.At(left - 1, top), Face());
+                 EXPECT_EQ(screen.At(left, top - 1), Face());
+                 EXPECT_EQ(screen.At(left + n, top + n - 1), Face());
+                 EXPECT_EQ(screen.At(left + n - 1, top + n), Face());
+                 for (const PORT_CONTROL& control : Main()->Desc().controls)
+                     EXPECT_LE(control.rect.right, left) << "control " << control.id;
              },
              Escape()});
     }

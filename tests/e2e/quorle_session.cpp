@@ -6,6 +6,13 @@
 #include <csignal>
 #include <stdexcept>
 
+RGB_PIXEL ButtonFace(const CRgbImage& client)
+{
+    const int x = OK_BUTTON.x + 8, y = OK_BUTTON.y + OK_BUTTON.height / 2;
+    // A client too small to show the button has no face to match.
+    return x < client.Width() && y < client.Height() ? client.At(x, y) : RGB_PIXEL{};
+}
+
 CQuorleSession::CQuorleSession(const std::string& display_name, const std::string& program,
                                const ENVIRONMENT& environment)
     : m_x(std::make_unique<CXDisplay>(display_name))
@@ -49,10 +56,13 @@ IMAGE_DIFF CQuorleSession::Check(const CRgbImage& client, FRAME_CONTENT content,
         layout == LAYOUT_STANDARD
             ? std::vector<PIXEL_RECT>{OK_BUTTON, CANCEL_BUTTON, RENDER_BUTTON, image}
             : std::vector<PIXEL_RECT>{PIXEL_RECT{0, 0, IMAGE_LEFT, client.Height()}, image};
-    diff = CompareOutside(client, drawn, FACE_COLOR);
+    // The dialog's own face is the buttons', whatever colour the system has for it.
+    const RGB_PIXEL face = ButtonFace(client);
+    diff = CompareOutside(client, drawn, face);
     if (!diff.empty())
         diff.first = "outside the image and the buttons " + std::to_string(diff.mismatches) +
-                     " pixels are not the face colour, first " + diff.first;
+                     " pixels are not the buttons' face colour " + Describe(face) + ", first " +
+                     diff.first;
     return diff;
 }
 

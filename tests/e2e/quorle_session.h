@@ -21,8 +21,13 @@ inline constexpr PIXEL_RECT OK_BUTTON{12, 11, 88, 23};
 inline constexpr PIXEL_RECT CANCEL_BUTTON{12, 46, 88, 23};
 inline constexpr PIXEL_RECT RENDER_BUTTON{12, 80, 89, 46};
 
-// The dialog face colour under everything the dialog does not draw itself.
+// The Linux program's dialog face, under everything the dialog does not draw itself (the FLTK
+// port's colours never change).
 inline constexpr RGB_PIXEL FACE_COLOR{240, 240, 240};
+
+// The system's face colour as a client picture shows it in the OK button, between its focus
+// rectangle and its text; black when the client does not reach there.
+RGB_PIXEL ButtonFace(const CRgbImage& client);
 
 // Generous: the first start of a process may build font caches, a sanitizer build renders
 // several times slower, and a wait ends as soon as its condition holds.
@@ -58,7 +63,7 @@ public:
     double MillisecondsSinceStart() const;
 
     // Differences of a client picture from `content` drawn at the picture's size, with the
-    // face colour everywhere outside the image and the buttons.
+    // buttons' face colour everywhere outside the image and the buttons.
     static IMAGE_DIFF Check(const CRgbImage& client, FRAME_CONTENT content,
                             DIALOG_LAYOUT layout = LAYOUT_STANDARD);
     // Waits until the main window shows `content`; returns that picture. Throws with the

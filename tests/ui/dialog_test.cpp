@@ -211,6 +211,59 @@ TEST_F(DialogTest, DialogScalesWithTheFont)
               Key(KEY_ESCAPE)});
 }
 
+// IPA P Gothic at 12 and 18 pixels (9 points at 96 and 144 DPI), as Wine measures it.
+constexpr PORT_FONT_METRICS FONT_AT_96_DPI = {12, 368, 13};  // base units 7 × 13
+constexpr PORT_FONT_METRICS FONT_AT_144_DPI = {18, 556, 20}; // base units 11 × 20
+
+// The port has moved the dialog to a monitor of another resolution: the font is measured at
+// it, the controls follow the new base units, and back again.
+TEST_F(DialogTest, ChangeOfResolutionLaysTheDialogOutAgain)
+{
+    const auto rects = []
+    {
+        std::vector<RECTANGLE> r;
+        for (const PORT_CONTROL& control : Top()->Desc().controls)
+            r.push_back(control.rect);
+        return r;
+    };
+    const std::vector<RECTANGLE> at_96_dpi = {
+        {12, 11, 100, 34}, {12, 46, 100, 69}, {12, 80, 101, 126}};
+    Run(
+        [&]
+        {
+            CProbeDialog dialog;
+            Port().Post(
+                [&]
+                {
+                    EXPECT_EQ(dialog.GetDpi(), 96);
+                    EXPECT_EQ(rects(), at_96_dpi);
+                    Port().SetFontMetrics(FONT_AT_144_DPI);
+                    // The size the platform suggests, which need not be the template's.
+                    Top()->UserChangeDpi(144, 857, 666);
+                    EXPECT_EQ(dialog.GetDpi(), 144);
+                    EXPECT_EQ(Port().FontsMeasured().back().dpi, 144);
+                    EXPECT_EQ(Top()->Desc().font.pixel_size, 18);
+                    EXPECT_EQ(rects(),
+                              (std::vector<RECTANGLE>{
+                                  {19, 18, 157, 53}, {19, 70, 157, 105}, {19, 123, 159, 193}}));
+                    EXPECT_EQ(Top()->Screen().Width(), 857);
+                    EXPECT_EQ(Top()->Screen().Height(), 666);
+                });
+            Port().Post(
+                [&]
+                {
+                    Port().SetFontMetrics(FONT_AT_96_DPI);
+                    Top()->UserChangeDpi(96, 571, 444);
+                    EXPECT_EQ(dialog.GetDpi(), 96);
+                    EXPECT_EQ(Top()->Desc().font.pixel_size, 12);
+                    EXPECT_EQ(rects(), at_96_dpi);
+                });
+            Port().Post([] { Top()->UserKey(KEY_ESCAPE); });
+            dialog.RunModal();
+        },
+        {});
+}
+
 struct KEY_CASE
 {
     const char* what;

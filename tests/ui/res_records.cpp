@@ -37,6 +37,8 @@ std::string RES_RECORD::Label() const
         return "ICON group " + number;
     case 16:
         return "VERSIONINFO " + number;
+    case 24:
+        return "MANIFEST " + number;
     default:
         return "type " + std::to_string(type) + " " + number;
     }

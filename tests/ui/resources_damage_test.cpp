@@ -140,6 +140,9 @@ TEST(DamagedResources, ResourceDataCutAtEveryLength)
     const std::vector<RES_RECORD> records = SplitRes(ProgramImage());
     for (std::size_t index = 1; index < records.size(); ++index)
     {
+        // Only Windows reads the manifest (type 24): to the framework its bytes are opaque.
+        if (records[index].type == 24)
+            continue;
         // A cut RT_ICON shows when its group is read.
         const bool icon = records[index].type == RT_ICON;
         const std::string label =

@@ -119,7 +119,8 @@ PORT_FONT_METRICS CFltkPort::MeasureFont(const PORT_FONT& font, const std::strin
     if (!covers)
         *warning = FONT_WARNING;
     PORT_FONT_METRICS metrics;
-    metrics.pixel_size = PixelSizeForPoints(font.point_size, m_dpi);
+    metrics.pixel_size =
+        PixelSizeForPoints(font.point_size, font.dpi > 0 ? font.dpi : m_dpi);
     fl_font(fltk_font, metrics.pixel_size);
     metrics.alphabet_extent = static_cast<int>(std::lround(fl_width(ALPHABET)));
     metrics.height = fl_height();

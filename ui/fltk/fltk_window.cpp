@@ -28,6 +28,8 @@ public:
     void SetEnabled(bool enabled) { m_enabled = enabled; }
     void SetSurface(const CSurface* surface) { m_surface = surface; }
     void SetButtonStates(int focus_id, int default_id);
+    // The controls are the first children, in the order they were made.
+    void LayOut(int pixel_size, const std::vector<RECTANGLE>& control_rects);
     Fl_Menu_Button* MenuAnchor() const { return m_menu_anchor; }
 
     int handle(int event) override;
@@ -201,6 +203,19 @@ void CFltkTopWindow::draw()
         draw_child(*child(i));
 }
 
+void CFltkTopWindow::LayOut(int pixel_size, const std::vector<RECTANGLE>& control_rects)
+{
+    const int count = std::min(static_cast<int>(control_rects.size()), children() - 1);
+    for (int i = 0; i < count; ++i)
+    {
+        const RECTANGLE& r = control_rects[static_cast<std::size_t>(i)];
+        child(i)->resize(r.left, r.top, r.Width(), r.Height());
+        child(i)->labelsize(pixel_size);
+    }
+    m_menu_anchor->textsize(pixel_size);
+    redraw();
+}
+
 void CFltkTopWindow::BlitSurface(const RECTANGLE& area)
 {
     const RECTANGLE surface_area = m_surface != nullptr ? m_surface->Bounds() : RECTANGLE{};
@@ -277,6 +292,17 @@ void CFltkWindow::Show()
         Fl::first_window(m_owner->m_window);
     }
     m_window->show();
+}
+
+// FLTK scales nothing itself and the framework is not asked to: fonts follow Xft.dpi alone.
+int CFltkWindow::Dpi() const
+{
+    return 96;
+}
+
+void CFltkWindow::LayOut(const PORT_FONT& font, const std::vector<RECTANGLE>& control_rects)
+{
+    m_window->LayOut(font.pixel_size, control_rects);
 }
 
 void CFltkWindow::SetIcons(const ICON_IMAGE* large, const ICON_IMAGE* small)

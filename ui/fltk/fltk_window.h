@@ -26,6 +26,8 @@ public:
     void SetIcons(const ICON_IMAGE* large, const ICON_IMAGE* small) override;
     void Present(const CSurface& surface, const RECTANGLE& changed) override;
     void SetButtonStates(int focus_id, int default_id) override;
+    int Dpi() const override;
+    void LayOut(const PORT_FONT& font, const std::vector<RECTANGLE>& control_rects) override;
     void SetSystemMenu(const std::vector<PORT_MENU_ITEM>& items) override;
     void SetEnabled(bool enabled) override;
     void Minimise() override;

@@ -99,8 +99,8 @@ void CHeadlessPort::WaitEvents()
 
 CHeadlessWindow::CHeadlessWindow(CHeadlessPort* port, const PORT_WINDOW_DESC& desc,
                                  IPortWindowEvents* events)
-    : m_port(port), m_desc(desc), m_events(events), m_normal_width(desc.client_width),
-      m_normal_height(desc.client_height)
+    : m_port(port), m_desc(desc), m_events(events), m_dpi(port->m_dpi),
+      m_normal_width(desc.client_width), m_normal_height(desc.client_height)
 {
     m_screen.Resize(desc.client_width, desc.client_height, 0);
     m_port->m_windows.push_back(this);
@@ -188,6 +188,20 @@ void CHeadlessWindow::UserSysCommand(unsigned command)
 {
     if (m_enabled)
         m_events->OnPortSysCommand(command, 0);
+}
+
+void CHeadlessWindow::UserChangeDpi(int dpi, int client_width, int client_height)
+{
+    m_dpi = dpi;
+    m_events->OnPortDpiChanged(dpi);
+    UserResize(client_width, client_height);
+}
+
+void CHeadlessWindow::LayOut(const PORT_FONT& font, const std::vector<RECTANGLE>& control_rects)
+{
+    m_desc.font = font;
+    for (std::size_t i = 0; i < control_rects.size() && i < m_desc.controls.size(); ++i)
+        m_desc.controls[i].rect = control_rects[i];
 }
 
 void CHeadlessWindow::Show()

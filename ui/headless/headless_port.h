@@ -48,6 +48,9 @@ public:
     void UserClose();
     // As a native title bar or window menu reports a command.
     void UserSysCommand(unsigned command);
+    // The window moved to a monitor of resolution `dpi`; the platform then gives it the client
+    // size it suggests.
+    void UserChangeDpi(int dpi, int client_width, int client_height);
     // The framework's side, for input that a port lets through whatever the window's state.
     IPortWindowEvents* Events() const { return m_events; }
 
@@ -56,6 +59,9 @@ public:
     void SetIcons(const ICON_IMAGE* large, const ICON_IMAGE* small) override;
     void Present(const CSurface& surface, const RECTANGLE& changed) override;
     void SetButtonStates(int focus_id, int default_id) override;
+    int Dpi() const override { return m_dpi; }
+    // Desc() has the font and control rectangles of the last layout.
+    void LayOut(const PORT_FONT& font, const std::vector<RECTANGLE>& control_rects) override;
     void SetSystemMenu(const std::vector<PORT_MENU_ITEM>& items) override;
     void SetEnabled(bool enabled) override;
     void Minimise() override;
@@ -72,6 +78,7 @@ private:
     CHeadlessPort* m_port;
     PORT_WINDOW_DESC m_desc;
     IPortWindowEvents* m_events;
+    int m_dpi;
     bool m_shown = false;
     bool m_enabled = true;
     bool m_minimised = false;
@@ -120,6 +127,8 @@ public:
     void SetFontMetrics(const PORT_FONT_METRICS& metrics) { m_metrics = metrics; }
     void SetFontWarning(const std::string& warning) { m_font_warning = warning; }
     void SetNativeWindowMenu(bool native) { m_native_window_menu = native; }
+    // The resolution of the monitor new windows open on (96 unless set).
+    void SetDpi(int dpi) { m_dpi = dpi; }
     // Other colours from now on, every window told, as when the user picks another theme.
     void ChangeSystemColors(const PORT_SYSTEM_COLORS& colors);
     // The next `count` windows are refused, as a platform out of resources refuses them.
@@ -154,6 +163,7 @@ private:
     std::string m_font_warning;
     bool m_native_window_menu = false;
     PORT_SYSTEM_COLORS m_colors;
+    int m_dpi = 96;
     int m_refusals = 0;
     std::vector<PORT_FONT> m_fonts_measured;
 };

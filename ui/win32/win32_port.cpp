@@ -13,11 +13,6 @@
 namespace
 {
 constexpr wchar_t ALPHABET[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-
-// Windows' standard scheme: COLOR_3DFACE, COLOR_BTNTEXT, COLOR_HIGHLIGHT, COLOR_WINDOWFRAME.
-constexpr PORT_SYSTEM_COLORS STANDARD_COLORS = {
-    MakeScreenColor(240, 240, 240), MakeScreenColor(0, 0, 0), MakeScreenColor(0, 120, 215),
-    MakeScreenColor(100, 100, 100)};
 } // namespace
 
 std::unique_ptr<CPort> CreateWin32Port()
@@ -29,16 +24,30 @@ CWin32Port::~CWin32Port()
 {
     for (auto& [key, font] : m_fonts)
         DeleteObject(font);
+    // A later port of the same process registers the class afresh.
+    if (m_open)
+        UnregisterClassW(WIN32_WINDOW_CLASS, GetModuleHandleW(nullptr));
 }
 
-int CWin32Port::PixelSize(int point_size) const
+int CWin32Port::ScreenDpi()
 {
-    return MulDiv(point_size, m_dpi, 72);
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen != nullptr)
+        ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+int CWin32Port::PixelSize(const PORT_FONT& font) const
+{
+    if (font.pixel_size > 0)
+        return font.pixel_size;
+    return MulDiv(font.point_size, font.dpi > 0 ? font.dpi : m_dpi, 72);
 }
 
 HFONT CWin32Port::Font(const PORT_FONT& font)
 {
-    const int pixel_size = font.pixel_size > 0 ? font.pixel_size : PixelSize(font.point_size);
+    const int pixel_size = PixelSize(font);
     auto key = std::make_pair(font.face, pixel_size);
     auto it = m_fonts.find(key);
     if (it != m_fonts.end())
@@ -92,7 +101,7 @@ PORT_FONT_METRICS CWin32Port::MeasureFont(const PORT_FONT& font, const std::stri
                                           std::string* warning)
 {
     PORT_FONT_METRICS metrics;
-    metrics.pixel_size = font.pixel_size > 0 ? font.pixel_size : PixelSize(font.point_size);
+    metrics.pixel_size = PixelSize(font);
     PORT_FONT resolved = font;
     resolved.pixel_size = metrics.pixel_size;
 
@@ -144,7 +153,9 @@ std::unique_ptr<CPortWindow> CWin32Port::OpenWindow(const PORT_WINDOW_DESC& desc
 
 PORT_SYSTEM_COLORS CWin32Port::SystemColors() const
 {
-    return STANDARD_COLORS;
+    // A COLORREF is 0x00BBGGRR, as a screen colour is.
+    return {GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_HIGHLIGHT),
+            GetSysColor(COLOR_WINDOWFRAME)};
 }
 
 void CWin32Port::WaitEvents()

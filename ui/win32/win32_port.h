@@ -20,8 +20,11 @@ public:
 
     // The font a dialog's controls are drawn with: created once for each face and size.
     HFONT Font(const PORT_FONT& font);
-    // Points to pixels at the screen's resolution, as the dialog manager sizes a dialog font.
-    int PixelSize(int point_size) const;
+    // The resolution of the screen as a whole (the system's), LOGPIXELSY.
+    static int ScreenDpi();
+    // The font's pixel size, or its points at its resolution (the screen's when it has none),
+    // as the dialog manager sizes a dialog font.
+    int PixelSize(const PORT_FONT& font) const;
 
     // CPort
     bool Open(std::string* error) override;

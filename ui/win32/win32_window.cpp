@@ -51,6 +51,20 @@ COLORREF FromBgrx(std::uint32_t pixel)
     return RGB(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF);
 }
 
+// The window's own resolution where the system has one per window (Windows 10 1607 and
+// later, for a program that declares itself aware of it), else the screen's.
+int WindowDpi(HWND hwnd)
+{
+    using GET_DPI_FOR_WINDOW = UINT(WINAPI*)(HWND);
+    // Looked up rather than linked, so that the program still starts where it is missing;
+    // through the generic function type, which any other converts to without a warning.
+    static const auto get_dpi_for_window =
+        reinterpret_cast<GET_DPI_FOR_WINDOW>(reinterpret_cast<void (*)()>(
+            GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const UINT dpi = get_dpi_for_window != nullptr ? get_dpi_for_window(hwnd) : 0;
+    return dpi != 0 ? static_cast<int>(dpi) : CWin32Port::ScreenDpi();
+}
+
 void ReplaceIcon(HICON* slot, HICON icon)
 {
     if (*slot != nullptr)
@@ -61,7 +75,7 @@ void ReplaceIcon(HICON* slot, HICON icon)
 
 CWin32Window::CWin32Window(CWin32Port* port, const PORT_WINDOW_DESC& desc,
                            IPortWindowEvents* events)
-    : m_events(events)
+    : m_port(port), m_events(events)
 {
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
     DWORD ex_style = 0;
@@ -85,6 +99,7 @@ CWin32Window::CWin32Window(CWin32Port* port, const PORT_WINDOW_DESC& desc,
         m_error = "CreateWindowExW failed (error " + std::to_string(GetLastError()) + ")";
         return;
     }
+    m_dpi = WindowDpi(m_hwnd);
     PlaceWindow(desc, style, ex_style);
     if (!CreateControls(desc, port->Font(desc.font)))
         return;
@@ -331,6 +346,17 @@ void CWin32Window::SetButtonStates(int focus_id, int default_id)
             SendMessageW(control.hwnd, BM_SETSTYLE,
                          control.id == default_id ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
     ApplyFocus();
+}
+
+void CWin32Window::LayOut(const PORT_FONT& font, const std::vector<RECTANGLE>& control_rects)
+{
+    HFONT handle = m_port->Font(font);
+    for (std::size_t i = 0; i < m_controls.size() && i < control_rects.size(); ++i)
+    {
+        const RECTANGLE& r = control_rects[i];
+        SendMessageW(m_controls[i].hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(handle), FALSE);
+        MoveWindow(m_controls[i].hwnd, r.left, r.top, r.Width(), r.Height(), TRUE);
+    }
 }
 
 void CWin32Window::ApplyFocus()
@@ -591,6 +617,22 @@ LRESULT CWin32Window::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
     case WM_QUERYDRAGICON:
         return reinterpret_cast<LRESULT>(m_large_icon);
+    case WM_SYSCOLORCHANGE:
+        if (m_reporting)
+            m_events->OnPortSystemColorsChanged();
+        return 0;
+    case WM_DPICHANGED:
+    {
+        // Laid out for the new resolution first, then sized: the resize paints at it.
+        m_dpi = HIWORD(wparam);
+        if (m_reporting)
+            m_events->OnPortDpiChanged(m_dpi);
+        const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+        SetWindowPos(m_hwnd, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     default:
         break;
     }

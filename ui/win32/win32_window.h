@@ -32,6 +32,8 @@ public:
     void SetIcons(const ICON_IMAGE* large, const ICON_IMAGE* small) override;
     void Present(const CSurface& surface, const RECTANGLE& changed) override;
     void SetButtonStates(int focus_id, int default_id) override;
+    int Dpi() const override { return m_dpi; }
+    void LayOut(const PORT_FONT& font, const std::vector<RECTANGLE>& control_rects) override;
     void SetSystemMenu(const std::vector<PORT_MENU_ITEM>& items) override;
     void SetEnabled(bool enabled) override;
     void Minimise() override;
@@ -67,8 +69,10 @@ private:
     int RunMenu(HMENU menu, int x, int y);
     static void RemoveUnaskedSystemItems(HMENU menu, const std::vector<PORT_MENU_ITEM>& items);
 
+    CWin32Port* m_port;
     IPortWindowEvents* m_events;
     HWND m_hwnd = nullptr;
+    int m_dpi = 96;
     bool m_reporting = false; // events go to the framework once construction is done
     std::string m_error;
     bool m_minimised = false;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -168,5 +169,30 @@ TEST_F(ProgramResources, DialogsAndTheAboutStringAreThere)
     wchar_t text[64] = {};
     ASSERT_GT(LoadStringW(m_module, 101, text, 64), 0);
     EXPECT_EQ(std::wstring(text), Utf16("quorle のﾊﾞｰｼﾞｮﾝ情報(&A)..."));
+}
+// The manifest as the system reads it into the program's activation context: aware of each
+// monitor's resolution (v2 where Windows has it, per monitor before that).
+TEST(ProgramManifest, DeclaresPerMonitorAwareness)
+{
+    ACTCTXW context{};
+    context.cbSize = sizeof(context);
+    context.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    context.lpSource = PROGRAM.c_str();
+    context.lpResourceName = MAKEINTRESOURCEW(1); // CREATEPROCESS_MANIFEST_RESOURCE_ID
+    HANDLE handle = CreateActCtxW(&context);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE) << "no manifest the system can read";
+    const auto setting = [handle](const wchar_t* space, const wchar_t* name)
+    {
+        wchar_t value[64] = {};
+        SIZE_T written = 0;
+        if (!QueryActCtxSettingsW(0, handle, space, name, value, std::size(value), &written))
+            return std::wstring(L"(none)");
+        return std::wstring(value);
+    };
+    EXPECT_EQ(setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
+              L"PerMonitorV2, PerMonitor");
+    EXPECT_EQ(setting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"),
+              L"true/pm");
+    ReleaseActCtx(handle);
 }
 } // namespace

@@ -20,13 +20,19 @@ struct SIZE_CASE
 };
 
 // Everything right of the buttons: the image, its margins and the face below and beside it.
+// Each program has its system's face (Wine's is not the Linux program's); both show as black,
+// which neither picture holds.
 CRgbImage ImageArea(const CRgbImage& client)
 {
     const int left = IMAGE_LEFT - IMAGE_MARGIN;
+    const RGB_PIXEL face = ButtonFace(client);
     CRgbImage area(client.Width() - left, client.Height());
     for (int y = 0; y < area.Height(); ++y)
         for (int x = 0; x < area.Width(); ++x)
-            area.Set(x, y, client.At(left + x, y));
+        {
+            const RGB_PIXEL pixel = client.At(left + x, y);
+            area.Set(x, y, pixel == face ? RGB_PIXEL{0, 0, 0} : pixel);
+        }
     return area;
 }
 

@@ -73,6 +73,7 @@ public:
     void OnPortClose() override { ++closes; }
     void OnPortSysCommand(unsigned, std::intptr_t) override {}
     void OnPortSystemColorsChanged() override {}
+    void OnPortDpiChanged(int) override {}
 
     CSurface surface;
     std::vector<PORT_KEY_EVENT> keys;

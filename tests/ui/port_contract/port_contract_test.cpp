@@ -131,6 +131,7 @@ public:
     void OnPortClose() override { ++closes; }
     void OnPortSysCommand(unsigned, std::intptr_t) override {}
     void OnPortSystemColorsChanged() override {}
+    void OnPortDpiChanged(int) override {}
 
     CPortWindow* window = nullptr;
     CSurface surface;
@@ -293,6 +294,34 @@ TEST_P(PortContract, WindowHasItsClientSizeAndItsControlsAtTheirRectangles)
     for (const PORT_CONTROL& control : desc.controls)
         EXPECT_EQ(Driver().ControlRect(shown.window, control), std::optional(control.rect))
             << "control " << control.id << " (" << control.text << ")";
+}
+
+// After a change of resolution the framework gives the controls a font of another size and new
+// rectangles, in the order the window was opened with: the screen has them there.
+TEST_P(PortContract, LayOutPutsTheControlsAtTheirNewRectangles)
+{
+    const PORT_WINDOW_DESC desc = DialogDesc();
+    const TEST_WINDOW shown = Show(desc);
+    ASSERT_NE(shown.window, nullptr);
+    // Half as large again, as from 96 to 144 DPI; the icon keeps its image's size.
+    std::vector<RECTANGLE> rects;
+    for (const PORT_CONTROL& control : desc.controls)
+    {
+        const RECTANGLE& r = control.rect;
+        const bool icon = control.kind == CONTROL_ICON;
+        const int width = icon ? r.Width() : r.Width() * 3 / 2;
+        const int height = icon ? r.Height() : r.Height() * 3 / 2;
+        rects.push_back(
+            {r.left * 3 / 2, r.top * 3 / 2, r.left * 3 / 2 + width, r.top * 3 / 2 + height});
+    }
+    PORT_FONT font = desc.font;
+    font.pixel_size = 18;
+    font.dpi = 144;
+    shown.window->LayOut(font, rects);
+    Driver().Flush();
+    for (std::size_t i = 0; i < desc.controls.size(); ++i)
+        EXPECT_EQ(Driver().ControlRect(shown.window, desc.controls[i]), std::optional(rects[i]))
+            << "control " << desc.controls[i].id << " (" << desc.controls[i].text << ")";
 }
 
 TEST_P(PortContract, DestroyedWindowGoesWithItsControlsAndLeavesTheOthers)

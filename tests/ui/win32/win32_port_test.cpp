@@ -35,6 +35,7 @@ public:
     void OnPortClose() override { ++closes; }
     void OnPortSysCommand(unsigned command, std::intptr_t) override { commands.push_back(command); }
     void OnPortSystemColorsChanged() override {}
+    void OnPortDpiChanged(int) override {}
 
     std::vector<PORT_KEY_EVENT> keys;
     std::vector<int> clicks;

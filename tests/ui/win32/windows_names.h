@@ -101,6 +101,7 @@
     X(VS_VERSION_INFO)                                                                             \
     X(WM_CLOSE)                                                                                    \
     X(WM_COMMAND)                                                                                  \
+    X(WM_DPICHANGED)                                                                               \
     X(WM_ERASEBKGND)                                                                               \
     X(WM_ICONERASEBKGND)                                                                           \
     X(WM_INITDIALOG)                                                                               \
