@@ -369,6 +369,16 @@ void CModalDialog::OnPortKey(const PORT_KEY_EVENT& key)
     }
 }
 
+void CModalDialog::OnPortFocus(int id)
+{
+    // Where the focus cannot go, the port is told again where it is.
+    int index = m_focus;
+    for (int i = 0; i < static_cast<int>(m_controls.size()) && IsWindowEnabled(); ++i)
+        if (m_controls[i].id == id && CanFocus(i))
+            index = i;
+    SetFocusIndex(index);
+}
+
 void CModalDialog::OnPortButtonClick(int id)
 {
     if (!IsWindowEnabled())

@@ -41,6 +41,7 @@ protected:
 
     void OnPortKey(const PORT_KEY_EVENT& key) override;
     void OnPortButtonClick(int id) override;
+    void OnPortFocus(int id) override;
 
     MESSAGE_MAP_DECLARE()
 

@@ -108,7 +108,10 @@ public:
     virtual void OnPortResize(int client_width, int client_height) = 0;
     virtual void OnPortMinimised(bool minimised) = 0;
     virtual void OnPortKey(const PORT_KEY_EVENT& key) = 0;
-    virtual void OnPortButtonClick(int id) = 0;        // mouse press and release on a button
+    virtual void OnPortButtonClick(int id) = 0; // mouse press and release on a button
+    // The platform moved the keyboard focus to control `id` by its own means (an assistive
+    // tool asking for it); the framework decides whether it stays there.
+    virtual void OnPortFocus(int id) = 0;
     virtual void OnPortContextClick(int x, int y) = 0; // right button in the client area
     virtual void OnPortClose() = 0;                    // the close box
     // A command chosen from a native window menu or title bar (ports that have one); the

@@ -356,6 +356,8 @@ void CWindow::OnPortKey(const PORT_KEY_EVENT& key)
 
 void CWindow::OnPortButtonClick(int) {}
 
+void CWindow::OnPortFocus(int) {}
+
 void CWindow::OnPortContextClick(int x, int y)
 {
     if (m_enabled && !NativeWindowMenu())

@@ -81,6 +81,7 @@ protected:
     void OnPortMinimised(bool minimised) override;
     void OnPortKey(const PORT_KEY_EVENT& key) override;
     void OnPortButtonClick(int id) override;
+    void OnPortFocus(int id) override;
     void OnPortContextClick(int x, int y) override;
     void OnPortClose() override;
     void OnPortSysCommand(unsigned command, std::intptr_t lparam) override;

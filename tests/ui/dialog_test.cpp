@@ -319,6 +319,32 @@ TEST_F(DialogTest, KeyboardActsAsInAWindowsDialog)
     }
 }
 
+// A focus move the platform reports (an assistive tool asking for it) becomes the dialog's
+// focus where a button can take it; the port is told where the focus is either way.
+TEST_F(DialogTest, FocusMovedByThePlatformIsTheDialogsFocus)
+{
+    const auto focus = [](int id) { return [id] { Top()->UserFocus(id); }; };
+    const auto expect_focus = [](int id) { return [id] { EXPECT_EQ(Top()->FocusId(), id); }; };
+    const std::function<void()> close = Key(KEY_ESCAPE);
+    const KEY_CASE cases[] = {
+        {"to another button, which Enter then presses",
+         {focus(EXTRA_BUTTON), expect_focus(EXTRA_BUTTON), Key(KEY_ENTER), close},
+         IDCANCEL,
+         {"extra", "cancel"}},
+        {"to no control: the focus stays",
+         {focus(4321), expect_focus(IDOK), Key(KEY_ENTER)},
+         IDOK,
+         {"ok"}},
+    };
+    for (const KEY_CASE& c : cases)
+    {
+        FreshPort();
+        const auto [result, log] = RunProbe(c.steps);
+        EXPECT_EQ(result, c.result) << c.what;
+        EXPECT_EQ(log, c.log) << c.what;
+    }
+}
+
 // A plain template of push buttons, one below the other, in the order given.
 struct TEMPLATE_BUTTON
 {

@@ -172,6 +172,11 @@ void CHeadlessWindow::UserKeyEvent(const PORT_KEY_EVENT& event)
         m_events->OnPortKey(event);
 }
 
+void CHeadlessWindow::UserFocus(int id)
+{
+    m_events->OnPortFocus(id);
+}
+
 void CHeadlessWindow::UserContextClick(int x, int y)
 {
     if (m_enabled)

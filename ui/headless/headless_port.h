@@ -45,6 +45,8 @@ public:
     void UserKey(PORT_KEY key, bool shift = false, bool alt = false);
     void UserCharacter(char32_t character, bool alt = false);
     void UserContextClick(int x, int y);
+    // As an assistive tool asks the platform to focus a control.
+    void UserFocus(int id);
     void UserClose();
     // As a native title bar or window menu reports a command.
     void UserSysCommand(unsigned command);

@@ -72,6 +72,7 @@ public:
     void OnPortContextClick(int, int) override {}
     void OnPortClose() override { ++closes; }
     void OnPortSysCommand(unsigned, std::intptr_t) override {}
+    void OnPortFocus(int) override {}
     void OnPortSystemColorsChanged() override {}
     void OnPortDpiChanged(int) override {}
 

@@ -130,6 +130,7 @@ public:
     void OnPortContextClick(int x, int y) override { context_clicks.push_back({x, y}); }
     void OnPortClose() override { ++closes; }
     void OnPortSysCommand(unsigned, std::intptr_t) override {}
+    void OnPortFocus(int) override {}
     void OnPortSystemColorsChanged() override {}
     void OnPortDpiChanged(int) override {}
 

@@ -34,6 +34,7 @@ public:
     void OnPortContextClick(int, int) override {}
     void OnPortClose() override {}
     void OnPortSysCommand(unsigned, std::intptr_t) override {}
+    void OnPortFocus(int) override {}
     void OnPortSystemColorsChanged() override { log.push_back("colours"); }
     void OnPortDpiChanged(int dpi) override { log.push_back("dpi " + std::to_string(dpi)); }
 

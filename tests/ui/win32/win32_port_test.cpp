@@ -34,6 +34,7 @@ public:
     void OnPortContextClick(int, int) override {}
     void OnPortClose() override { ++closes; }
     void OnPortSysCommand(unsigned command, std::intptr_t) override { commands.push_back(command); }
+    void OnPortFocus(int) override {}
     void OnPortSystemColorsChanged() override {}
     void OnPortDpiChanged(int) override {}
 
