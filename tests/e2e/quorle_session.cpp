@@ -6,11 +6,9 @@
 #include <csignal>
 #include <stdexcept>
 
-RGB_PIXEL ButtonFace(const CRgbImage& client)
+RGB_PIXEL DialogFace(const CRgbImage& client)
 {
-    const int x = OK_BUTTON.x + 8, y = OK_BUTTON.y + OK_BUTTON.height / 2;
-    // A client too small to show the button has no face to match.
-    return x < client.Width() && y < client.Height() ? client.At(x, y) : RGB_PIXEL{};
+    return client.Width() > 0 && client.Height() > 0 ? client.At(0, 0) : RGB_PIXEL{};
 }
 
 CQuorleSession::CQuorleSession(const std::string& display_name, const std::string& program,
@@ -56,12 +54,11 @@ IMAGE_DIFF CQuorleSession::Check(const CRgbImage& client, FRAME_CONTENT content,
         layout == LAYOUT_STANDARD
             ? std::vector<PIXEL_RECT>{OK_BUTTON, CANCEL_BUTTON, RENDER_BUTTON, image}
             : std::vector<PIXEL_RECT>{PIXEL_RECT{0, 0, IMAGE_LEFT, client.Height()}, image};
-    // The dialog's own face is the buttons', whatever colour the system has for it.
-    const RGB_PIXEL face = ButtonFace(client);
+    const RGB_PIXEL face = DialogFace(client);
     diff = CompareOutside(client, drawn, face);
     if (!diff.empty())
         diff.first = "outside the image and the buttons " + std::to_string(diff.mismatches) +
-                     " pixels are not the buttons' face colour " + Describe(face) + ", first " +
+                     " pixels are not the face colour " + Describe(face) + ", first " +
                      diff.first;
     return diff;
 }

@@ -25,9 +25,9 @@ inline constexpr PIXEL_RECT RENDER_BUTTON{12, 80, 89, 46};
 // port's colours never change).
 inline constexpr RGB_PIXEL FACE_COLOR{240, 240, 240};
 
-// The system's face colour as a client picture shows it in the OK button, between its focus
-// rectangle and its text; black when the client does not reach there.
-RGB_PIXEL ButtonFace(const CRgbImage& client);
+// The dialog's face as a client picture shows it, whatever colour the system has for it: its
+// top-left pixel, which no control and no picture ever covers; black for an empty client.
+RGB_PIXEL DialogFace(const CRgbImage& client);
 
 // Generous: the first start of a process may build font caches, a sanitizer build renders
 // several times slower, and a wait ends as soon as its condition holds.

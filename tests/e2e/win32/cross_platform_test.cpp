@@ -25,7 +25,7 @@ struct SIZE_CASE
 CRgbImage ImageArea(const CRgbImage& client)
 {
     const int left = IMAGE_LEFT - IMAGE_MARGIN;
-    const RGB_PIXEL face = ButtonFace(client);
+    const RGB_PIXEL face = DialogFace(client);
     CRgbImage area(client.Width() - left, client.Height());
     for (int y = 0; y < area.Height(); ++y)
         for (int x = 0; x < area.Width(); ++x)
