@@ -6,8 +6,6 @@
 #include "core/render.h"
 #include "ui/dialog_units.h"
 
-#include <vector>
-
 CAboutDlg::CAboutDlg() : CModalDialog(CAboutDlg::IDD) {}
 
 void CAboutDlg::ExchangeData(CDialogData* pDX)
@@ -119,21 +117,11 @@ void CRenderDlg::OnPaint()
             h = w;
 
         const unsigned char* p = GetFrameBuffer();
-        // Nearest neighbour, by integer division: shrinks or enlarges alike. A column's
-        // source is the same on every row, so it is worked out once.
-        std::vector<int> source_column(static_cast<std::size_t>(w));
-        for (int x = 0; x < w; ++x)
-            source_column[x] = x * RENDER_WIDTH / w;
-        for (int y = 0; y < h; ++y)
-        {
-            const int source_row = y * RENDER_HEIGHT / h;
-            for (int x = 0; x < w; ++x)
-            {
-                const int s = source_row * RENDER_WIDTH + source_column[x];
-                const SCREEN_COLOR color = p[4 * s] | p[4 * s + 1] << 8 | p[4 * s + 2] << 16;
-                pDC->SetPixel(x + image_left, y + margin, color);
-            }
-        }
+        // Nearest neighbour by integer division, shrinking or enlarging alike, in one stretch
+        // of the whole buffer: a port that scales the client draws it again from the buffer.
+        const SOURCE_IMAGE image{p, RENDER_WIDTH, RENDER_HEIGHT, RENDER_WIDTH * 4};
+        pDC->StretchImage({image_left, margin, image_left + w, margin + h}, image,
+                          m_bRendered ? "the rendered sphere" : "the start gradient");
 
         ReleaseDC(pDC);
     }
@@ -147,6 +135,7 @@ const CIcon* CRenderDlg::OnQueryDragIcon()
 void CRenderDlg::OnBnClickedRender()
 {
     Render();
+    m_bRendered = true;
     // Drawn at once through the window's own context; no paint message is involved.
     OnPaint();
 }

@@ -25,6 +25,7 @@ protected:
     void OnBnClickedRender();
 
     const CIcon* m_hIcon;
+    bool m_bRendered = false; // the buffer holds the rendered scene, no longer the gradient
 
     MESSAGE_MAP_DECLARE()
 };

@@ -36,7 +36,7 @@ void CDrawContext::MarkChanged(const RECTANGLE& rect)
     m_box_bottom = box.bottom;
 }
 
-RECTANGLE CDrawContext::Changed() const
+RECTANGLE CDrawContext::PixelsChanged() const
 {
     const auto first_and_end = [](const FLAG* flags, int count, int* first, int* end)
     {
@@ -50,8 +50,13 @@ RECTANGLE CDrawContext::Changed() const
     RECTANGLE pixels;
     first_and_end(m_row_changed, m_surface->Height(), &pixels.top, &pixels.bottom);
     first_and_end(m_column_changed, m_surface->Width(), &pixels.left, &pixels.right);
-    return Union(pixels, {static_cast<int>(m_box_left), static_cast<int>(m_box_top),
-                          static_cast<int>(m_box_right), static_cast<int>(m_box_bottom)});
+    return pixels;
+}
+
+void CDrawContext::DropImagesUnder(const RECTANGLE& rect)
+{
+    std::erase_if(m_images, [&rect](const PORT_SCALED_IMAGE& image)
+                  { return !Intersect(image.shown, rect).IsEmpty(); });
 }
 
 void CDrawContext::FillRect(const RECTANGLE& rect, SCREEN_COLOR color)
@@ -59,6 +64,7 @@ void CDrawContext::FillRect(const RECTANGLE& rect, SCREEN_COLOR color)
     const RECTANGLE area = Intersect(rect, ClipBox());
     m_surface->Fill(area, color);
     MarkChanged(area);
+    DropImagesUnder(area);
 }
 
 void CDrawContext::DrawIcon(int x, int y, const CIcon* icon)
@@ -80,11 +86,34 @@ void CDrawContext::DrawIcon(int x, int y, const CIcon* icon)
     }
 }
 
+void CDrawContext::StretchImage(const RECTANGLE& dest, const SOURCE_IMAGE& source,
+                                const std::string& description)
+{
+    const RECTANGLE shown = Intersect(dest, ClipBox());
+    if (shown.IsEmpty() || source.pixels == nullptr || source.width <= 0 || source.height <= 0)
+        return;
+    const RECTANGLE part{shown.left - dest.left, shown.top - dest.top, shown.right - dest.left,
+                         shown.bottom - dest.top};
+    ScaleNearest(source, dest.Width(), dest.Height(), part,
+                 m_pixels + static_cast<INDEX>(shown.top) * m_stride + shown.left, m_stride,
+                 [](std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+                 { return MakeScreenColor(red, green, blue); });
+    MarkChanged(shown);
+    DropImagesUnder(shown);
+    m_images.push_back({dest, shown, source, description});
+}
+
 void CDrawContext::Present()
 {
-    const RECTANGLE changed = Changed();
-    if (changed.IsEmpty())
+    const RECTANGLE pixels = PixelsChanged();
+    const RECTANGLE changed =
+        Union(pixels, {static_cast<int>(m_box_left), static_cast<int>(m_box_top),
+                       static_cast<int>(m_box_right), static_cast<int>(m_box_bottom)});
+    if (changed.IsEmpty() || m_screen == nullptr)
         return;
-    if (m_screen != nullptr)
-        m_screen->Present(*m_surface, changed);
+    m_screen->Present(*m_surface, changed);
+    // Pixels set one by one may have come after an image: the surface has the last word there.
+    DropImagesUnder(pixels);
+    if (!m_images.empty())
+        m_screen->PresentImages(m_images);
 }

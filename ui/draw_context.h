@@ -3,13 +3,15 @@
 
 #include "ui/geometry.h"
 #include "ui/messages.h"
+#include "ui/nearest_scale.h"
+#include "ui/port.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CIcon;
-class CPortWindow;
 class CSurface;
 
 class CDrawContext
@@ -39,6 +41,13 @@ public:
     void FillRect(const RECTANGLE& rect, SCREEN_COLOR color);
     // Draws the icon's large image with its top-left corner at (x, y).
     void DrawIcon(int x, int y, const CIcon* icon);
+    // Stretches all of `source` over `dest` by nearest neighbour, destination pixel (x, y)
+    // showing source pixel (NearestSource(x, ...), NearestSource(y, ...)), as a stretch blit
+    // does; `description` says in words what the picture shows. A port that scales the
+    // client draws the picture again from `source`, which must stay unchanged until this
+    // context is released.
+    void StretchImage(const RECTANGLE& dest, const SOURCE_IMAGE& source,
+                      const std::string& description);
 
     // The value that stands for this context in a message's parameter.
     MSG_WPARAM GetHandle() const { return reinterpret_cast<MSG_WPARAM>(this); }
@@ -65,7 +74,10 @@ protected:
 
 private:
     void MarkChanged(const RECTANGLE& rect);
-    RECTANGLE Changed() const;
+    // What SetPixel changed.
+    RECTANGLE PixelsChanged() const;
+    // An image drawn over by something else no longer stands for its pixels.
+    void DropImagesUnder(const RECTANGLE& rect);
 
     // In a 64-bit build no member is an int, an unsigned or a char, nor holds one: a store
     // of a pixel or a flag then cannot alias the context, and a caller's loop loads the
@@ -86,6 +98,7 @@ private:
     FLAG* m_column_changed;
     INDEX m_spare_row;    // the spare flag, from m_row_changed
     INDEX m_spare_column; // the same flag, from m_column_changed
-    // What FillRect and DrawIcon changed.
+    // What FillRect, DrawIcon and StretchImage changed.
     EXTENT m_box_left = 0, m_box_top = 0, m_box_right = 0, m_box_bottom = 0;
+    std::vector<PORT_SCALED_IMAGE> m_images;
 };

@@ -1,8 +1,9 @@
-// The narrow interface between the framework and a platform port (headless, FLTK, Win32).
+// The narrow interface between the framework and a platform port (headless, GTK, FLTK, Win32).
 // The program's main makes one port and hands it to RunApplication; nothing else names one.
 #pragma once
 
 #include "ui/geometry.h"
+#include "ui/nearest_scale.h"
 #include "ui/resources/icon_image.h"
 #include "ui/surface.h"
 
@@ -82,6 +83,15 @@ struct PORT_WINDOW_DESC
     std::vector<PORT_CONTROL> controls;
 };
 
+// A picture a draw context stretched from a source image, in client pixels.
+struct PORT_SCALED_IMAGE
+{
+    RECTANGLE dest;          // where the whole source is stretched to; may reach past the client
+    RECTANGLE shown;         // the part of `dest` that was drawn
+    SOURCE_IMAGE source;     // valid only during the call that hands it over
+    std::string description; // what the picture shows, in words, for assistive technology
+};
+
 struct PORT_MENU_ITEM
 {
     bool separator = false;
@@ -138,6 +148,11 @@ public:
     virtual void SetIcons(const ICON_IMAGE* large, const ICON_IMAGE* small) = 0;
     // Shows `changed` of the surface, which has the window's current client size.
     virtual void Present(const CSurface& surface, const RECTANGLE& changed) = 0;
+    // Follows Present with the pictures among the changed pixels that were stretched from a
+    // source image, which the surface holds as NearestSource has them. A port that shows the
+    // client at another scale stretches them again from their sources, at its own size; one
+    // that shows the surface pixel for pixel has nothing more to do.
+    virtual void PresentImages(const std::vector<PORT_SCALED_IMAGE>&) {}
     virtual void SetButtonStates(int focus_id, int default_id) = 0;
     // The resolution the framework scales its own pixel measures to for this window, 96
     // being one to one. A port that scales whole windows itself, or follows no resolution,
