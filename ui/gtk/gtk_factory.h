@@ -1,0 +1,8 @@
+// Makes the GTK 3 port, for a program's main.
+#pragma once
+
+#include "ui/port.h"
+
+#include <memory>
+
+std::unique_ptr<CPort> CreateGtkPort();

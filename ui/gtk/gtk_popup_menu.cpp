@@ -1,0 +1,119 @@
+// Building GTK menu items from the framework's menu and running them as a popup.
+#include "ui/gtk/gtk_popup_menu.h"
+
+#include <algorithm>
+
+namespace
+{
+struct MENU_RUN
+{
+    bool done = false;
+    int chosen = 0;
+};
+
+void OnActivate(GtkMenuItem* item, MENU_RUN* run)
+{
+    run->chosen = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(item), "quorle-id"));
+}
+
+void OnDeactivate(GtkMenuShell*, MENU_RUN* run)
+{
+    run->done = true;
+}
+
+GtkWidget* MakeItem(const PORT_MENU_ITEM& item, const MENU_SHORTCUT* shortcut)
+{
+    GtkWidget* widget = gtk_menu_item_new_with_mnemonic(ToGtkMnemonic(item.text).c_str());
+    GtkWidget* label = gtk_bin_get_child(GTK_BIN(widget));
+    if (item.is_default)
+    {
+        // The default item is bold, as in a Windows menu.
+        PangoAttrList* attributes = pango_attr_list_new();
+        pango_attr_list_insert(attributes, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
+        gtk_label_set_attributes(GTK_LABEL(label), attributes);
+        pango_attr_list_unref(attributes);
+    }
+    if (shortcut != nullptr && GTK_IS_ACCEL_LABEL(label))
+        gtk_accel_label_set_accel(GTK_ACCEL_LABEL(label), shortcut->key, shortcut->modifiers);
+    gtk_widget_set_sensitive(widget, item.enabled);
+    g_object_set_data(G_OBJECT(widget), "quorle-id", GINT_TO_POINTER(item.id));
+    return widget;
+}
+} // namespace
+
+std::string ToGtkMnemonic(const std::string& text)
+{
+    std::string result;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '&' && i + 1 < text.size())
+        {
+            ++i;
+            result += text[i] == '&' ? "&" : "_";
+            if (text[i] != '&')
+                result += text[i] == '_' ? "__" : std::string(1, text[i]);
+        }
+        else
+            result += text[i] == '_' ? "__" : std::string(1, text[i]);
+    }
+    return result;
+}
+
+std::string StripMnemonic(const std::string& text)
+{
+    std::string result;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '&' && i + 1 < text.size())
+            ++i;
+        result += text[i];
+    }
+    return result;
+}
+
+int RunPopupMenu(GtkWidget* window, const std::vector<PORT_MENU_ITEM>& items,
+                 const GdkRectangle& at, const std::vector<MENU_SHORTCUT>& shortcuts,
+                 const std::string& css_class)
+{
+    GtkWidget* menu = gtk_menu_new();
+    gtk_style_context_add_class(gtk_widget_get_style_context(menu), css_class.c_str());
+    MENU_RUN run;
+    bool any = false;
+    for (const PORT_MENU_ITEM& item : items)
+    {
+        if (item.separator)
+        {
+            gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
+            continue;
+        }
+        const auto shortcut =
+            std::find_if(shortcuts.begin(), shortcuts.end(),
+                         [&item](const MENU_SHORTCUT& s) { return s.id == item.id; });
+        GtkWidget* widget = MakeItem(item, shortcut != shortcuts.end() ? &*shortcut : nullptr);
+        g_signal_connect(widget, "activate", G_CALLBACK(OnActivate), &run);
+        gtk_menu_shell_append(GTK_MENU_SHELL(menu), widget);
+        any = true;
+    }
+    if (!any || gtk_widget_get_window(window) == nullptr)
+    {
+        gtk_widget_destroy(menu);
+        return 0;
+    }
+    gtk_widget_show_all(menu);
+    gtk_menu_attach_to_widget(GTK_MENU(menu), window, nullptr);
+    g_signal_connect(menu, "deactivate", G_CALLBACK(OnDeactivate), &run);
+    // The event that asked for the menu (a key or a click) lets it take the pointer and the
+    // keyboard; GTK reads it as the current event.
+    gtk_menu_popup_at_rect(GTK_MENU(menu), gtk_widget_get_window(window), &at,
+                           GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+    // A menu that could not take the grab is never shown and never deactivated.
+    if (!gtk_widget_get_mapped(menu) && !gtk_widget_get_visible(menu))
+        run.done = true;
+    while (!run.done)
+        g_main_context_iteration(nullptr, TRUE);
+    // Destroyed at once: input still queued for its window then goes nowhere, not to an
+    // item after the menu has ended.
+    g_signal_handlers_disconnect_by_data(menu, &run);
+    gtk_widget_destroy(menu);
+    return run.chosen;
+}

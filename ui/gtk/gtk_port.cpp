@@ -1,0 +1,158 @@
+// Opening the display, the dialog font, windows and the event wait of the GTK port.
+#include "ui/gtk/gtk_port.h"
+
+#include "ui/fonts/dialog_font.h"
+#include "ui/gtk/gtk_factory.h"
+#include "ui/gtk/gtk_style.h"
+#include "ui/gtk/gtk_wayland.h"
+#include "ui/gtk/gtk_window.h"
+#include "ui/gtk/gtk_x11.h"
+
+#include <gtk/gtk.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+const char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+const char FONT_WARNING[] =
+    "no installed font covers the dialog's Japanese text; install fonts-ipafont-gothic";
+const char NO_FONT_ERROR[] = "no fonts are installed; install fonts-ipafont-gothic";
+// The largest window side the display protocols carry (X: signed 16 bits, with the position;
+// cairo's image surfaces have the same limit).
+constexpr int MAX_EXTENT = 32767;
+// The resolution the framework's client pixels are at.
+constexpr double LOGICAL_DPI = 96.0;
+
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// Device pixels a client pixel on the default screen, before any window exists.
+double ScreenScale()
+{
+    GdkScreen* screen = gdk_screen_get_default();
+    const double resolution = gdk_screen_get_resolution(screen);
+    GdkMonitor* monitor = gdk_display_get_monitor(gdk_screen_get_display(screen), 0);
+    const int device_scale = monitor != nullptr ? gdk_monitor_get_scale_factor(monitor) : 1;
+    return (resolution > 0.0 ? resolution / LOGICAL_DPI : 1.0) * device_scale;
+}
+} // namespace
+
+bool CGtkPort::Open(std::string* error)
+{
+    if (m_open)
+        return true;
+    const std::string wayland = Environment("WAYLAND_DISPLAY");
+    const std::string x11 = Environment("DISPLAY");
+    if (wayland.empty() && x11.empty())
+    {
+        *error = "cannot open display (DISPLAY is not set)";
+        return false;
+    }
+    // Only the displays the environment names: GDK would also try a compositor at Wayland's
+    // default socket. A compositor first, as GDK orders them.
+    gdk_set_allowed_backends(wayland.empty() ? "x11" : x11.empty() ? "wayland" : "wayland,x11");
+    // Before GTK makes its font map, which takes fontconfig's configuration as it is then.
+    LoadFontAliases();
+    if (!AnyFontInstalled())
+    {
+        *error = NO_FONT_ERROR;
+        return false;
+    }
+    g_set_prgname(DESKTOP_ID);
+    gdk_set_program_class(DESKTOP_ID);
+    // No arguments: the command line stays ignored, so no option of GTK's changes anything.
+    if (!gtk_init_check(nullptr, nullptr))
+    {
+        const std::string tried = wayland.empty() ? "\"" + x11 + "\""
+                                  : x11.empty()   ? "\"" + wayland + "\""
+                                                  : "\"" + wayland + "\" or \"" + x11 + "\"";
+        *error = "cannot open display " + tried;
+        return false;
+    }
+    if (IsX11(gdk_display_get_default()))
+        X11EndOnLostConnection();
+    else
+        WaylandEndOnLostConnection();
+    InstallDialogStyle();
+    m_open = true;
+    return true;
+}
+
+const std::string& CGtkPort::FamilyForFace(const std::string& face, const std::string& sample,
+                                           bool* covers)
+{
+    LoadFontAliases();
+    const DIALOG_FONT_CHOICE choice = ChooseFontFamily(face, sample);
+    *covers = choice.covers;
+    return m_families[face] = choice.family.empty() ? face : choice.family;
+}
+
+PORT_FONT_METRICS CGtkPort::MeasureFont(const PORT_FONT& font, const std::string& sample,
+                                        std::string* warning)
+{
+    bool covers = false;
+    const std::string family = FamilyForFace(font.face, sample, &covers);
+    if (!covers)
+        *warning = FONT_WARNING;
+    PORT_FONT_METRICS metrics;
+    metrics.pixel_size = static_cast<int>(std::lround(font.point_size * LOGICAL_DPI / 72.0));
+
+    PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    // Whole-pixel metrics, as the dialog's base units are whole pixels.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    PangoFontDescription* description = pango_font_description_new();
+    pango_font_description_set_family(description, family.c_str());
+    pango_font_description_set_absolute_size(description, metrics.pixel_size * PANGO_SCALE);
+
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_font_description(layout, description);
+    pango_layout_set_text(layout, ALPHABET, -1);
+    PangoRectangle extent;
+    pango_layout_get_pixel_extents(layout, nullptr, &extent);
+    metrics.alphabet_extent = extent.width;
+    PangoFontMetrics* font_metrics = pango_context_get_metrics(context, description, nullptr);
+    metrics.height = PANGO_PIXELS_CEIL(pango_font_metrics_get_ascent(font_metrics)) +
+                     PANGO_PIXELS_CEIL(pango_font_metrics_get_descent(font_metrics));
+    pango_font_metrics_unref(font_metrics);
+    g_object_unref(layout);
+    pango_font_description_free(description);
+    g_object_unref(context);
+    return metrics;
+}
+
+std::unique_ptr<CPortWindow> CGtkPort::OpenWindow(const PORT_WINDOW_DESC& desc,
+                                                  IPortWindowEvents* events, std::string* error)
+{
+    const double scale = ScreenScale();
+    if (desc.client_width < 1 || desc.client_height < 1 || desc.client_width * scale > MAX_EXTENT ||
+        desc.client_height * scale > MAX_EXTENT)
+    {
+        *error = "a client area of " + std::to_string(desc.client_width) + " x " +
+                 std::to_string(desc.client_height) + " pixels does not fit the display protocol";
+        return nullptr;
+    }
+    auto it = m_families.find(desc.font.face);
+    bool covers = false;
+    const std::string family =
+        it != m_families.end() ? it->second : FamilyForFace(desc.font.face, desc.caption, &covers);
+    return std::make_unique<CGtkWindow>(desc, events, FontClass(family, desc.font.point_size));
+}
+
+void CGtkPort::WaitEvents()
+{
+    g_main_context_iteration(nullptr, TRUE);
+}
+
+std::unique_ptr<CPort> CreateGtkPort()
+{
+    return std::make_unique<CGtkPort>();
+}

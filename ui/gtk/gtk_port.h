@@ -1,0 +1,33 @@
+// The GTK 3 port: the framework's display on X11 or Wayland through GTK, scaled to the display.
+#pragma once
+
+#include "ui/port.h"
+
+#include <map>
+#include <string>
+
+// The desktop entry's id (quorle.desktop): the Wayland app_id and the X11 WM_CLASS, by
+// which a desktop finds the entry's name and icon for the program's windows.
+inline constexpr char DESKTOP_ID[] = "quorle";
+
+class CGtkPort : public CPort
+{
+public:
+    bool Open(std::string* error) override;
+    // The metrics at 96 DPI: the framework lays dialogs out in client pixels, and each
+    // window scales them to the display.
+    PORT_FONT_METRICS MeasureFont(const PORT_FONT& font, const std::string& sample,
+                                  std::string* warning) override;
+    std::unique_ptr<CPortWindow> OpenWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events,
+                                            std::string* error) override;
+    void WaitEvents() override;
+    bool HasNativeWindowMenu() const override { return false; }
+
+private:
+    // The installed family a template's face stands for, once it has been matched.
+    const std::string& FamilyForFace(const std::string& face, const std::string& sample,
+                                     bool* covers);
+
+    bool m_open = false;
+    std::map<std::string, std::string> m_families;
+};

@@ -1,0 +1,14 @@
+// Our style for the dialogs' GTK widgets: exact rectangles whatever the theme's minimum sizes
+// and paddings, and the dialog font.
+#pragma once
+
+#include <string>
+
+// Every GTK window of a dialog carries this class, so the style below applies only there.
+inline constexpr char DIALOG_CLASS[] = "quorle-dialog";
+
+// Installs the style sheet on the default screen; again whenever a font class is added.
+void InstallDialogStyle();
+
+// The CSS class that sets `family` at `points` on a widget and everything inside it.
+std::string FontClass(const std::string& family, int points);

@@ -1,0 +1,592 @@
+// Top-level GTK windows for the framework: the client drawn at the display's scale, the
+// controls placed on it, input reported, and the window manager's part (minimise,
+// maximise, move, size, modality, hints).
+#include "ui/gtk/gtk_window.h"
+
+#include "ui/gtk/gtk_keys.h"
+#include "ui/gtk/gtk_popup_menu.h"
+#include "ui/gtk/gtk_style.h"
+#include "ui/gtk/gtk_x11.h"
+#include "ui/messages.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// The dialog face under everything the framework has not presented yet.
+const std::uint32_t FACE = 0xF0F0F0;
+const char ID_KEY[] = "quorle-id";
+
+int IdOf(GtkWidget* widget)
+{
+    return GPOINTER_TO_INT(g_object_get_data(G_OBJECT(widget), ID_KEY));
+}
+
+double TextScale(GtkWidget* widget)
+{
+    const double resolution = gdk_screen_get_resolution(gtk_widget_get_screen(widget));
+    // GDK answers -1 when nobody set a resolution: then text is at 96 DPI.
+    return resolution > 0.0 ? resolution / 96.0 : 1.0;
+}
+} // namespace
+
+CGtkWindow::CGtkWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events,
+                       const std::string& font_class)
+    : m_events(events), m_desc(desc), m_window(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
+      m_layout(gtk_layout_new(nullptr, nullptr)), m_picture(gtk_image_new()),
+      m_owner(static_cast<CGtkWindow*>(desc.owner)), m_font_class(font_class),
+      m_client_width(desc.client_width), m_client_height(desc.client_height)
+{
+    if (m_owner != nullptr)
+        m_owner->m_owned.push_back(this);
+    GtkWindow* window = GTK_WINDOW(m_window);
+    gtk_window_set_title(window, desc.caption.c_str());
+    GtkStyleContext* style = gtk_widget_get_style_context(m_window);
+    gtk_style_context_add_class(style, DIALOG_CLASS);
+    gtk_style_context_add_class(style, font_class.c_str());
+    if (m_owner != nullptr)
+    {
+        gtk_window_set_transient_for(window, GTK_WINDOW(m_owner->m_window));
+        gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
+        gtk_window_set_modal(window, TRUE);
+        gtk_window_set_position(window, GTK_WIN_POS_CENTER_ON_PARENT);
+    }
+    // As on Windows: an owned window is off the task bar unless it asks to be on it.
+    gtk_window_set_skip_taskbar_hint(window, m_owner != nullptr && !desc.show_in_taskbar);
+
+    gtk_widget_add_events(m_layout, GDK_BUTTON_PRESS_MASK);
+    gtk_container_add(GTK_CONTAINER(m_window), m_layout);
+    for (const PORT_CONTROL& control : desc.controls)
+    {
+        GtkWidget* widget = nullptr;
+        switch (control.kind)
+        {
+        case CONTROL_PUSH_BUTTON:
+            widget = gtk_button_new_with_mnemonic(ToGtkMnemonic(control.text).c_str());
+            // The framework moves the focus on a click, and only on a whole one.
+            gtk_widget_set_focus_on_click(widget, FALSE);
+            gtk_widget_set_can_default(widget, TRUE);
+            g_signal_connect(widget, "clicked", G_CALLBACK(OnClicked), this);
+            break;
+        case CONTROL_TEXT:
+            widget = control.no_prefix
+                         ? gtk_label_new(control.text.c_str())
+                         : gtk_label_new_with_mnemonic(ToGtkMnemonic(control.text).c_str());
+            gtk_label_set_xalign(GTK_LABEL(widget), 0.0f);
+            gtk_label_set_yalign(GTK_LABEL(widget), 0.0f);
+            gtk_label_set_line_wrap(GTK_LABEL(widget), TRUE);
+            gtk_label_set_line_wrap_mode(GTK_LABEL(widget), PANGO_WRAP_WORD_CHAR);
+            break;
+        case CONTROL_ICON:
+            widget = gtk_image_new();
+            break;
+        }
+        g_object_set_data(G_OBJECT(widget), ID_KEY, GINT_TO_POINTER(control.id));
+        gtk_layout_put(GTK_LAYOUT(m_layout), widget, 0, 0);
+        m_controls.push_back({control.kind, control.id, control.rect, control.icon, widget});
+    }
+    // Shown only while a stretched picture stands for it.
+    gtk_widget_set_no_show_all(m_picture, TRUE);
+    gtk_layout_put(GTK_LAYOUT(m_layout), m_picture, 0, 0);
+
+    m_text_scale = TextScale(m_window);
+    m_device_scale = gtk_widget_get_scale_factor(m_window);
+    PlaceControls();
+    if (desc.resizable)
+        gtk_window_set_default_size(window, ToGtk(m_client_width), ToGtk(m_client_height));
+    else
+        gtk_window_set_resizable(window, FALSE);
+    SetClientSize(m_client_width, m_client_height);
+
+    g_signal_connect(m_window, "key-press-event", G_CALLBACK(OnKey), this);
+    g_signal_connect(m_window, "key-release-event", G_CALLBACK(OnKey), this);
+    g_signal_connect(m_window, "delete-event", G_CALLBACK(OnDelete), this);
+    g_signal_connect(m_window, "window-state-event", G_CALLBACK(OnWindowState), this);
+    g_signal_connect_after(m_window, "realize", G_CALLBACK(OnRealize), this);
+    g_signal_connect(m_window, "notify::scale-factor", G_CALLBACK(OnScaleChanged), this);
+    g_signal_connect(m_window, "notify::focus-visible", G_CALLBACK(OnFocusVisible), this);
+    g_signal_connect(gtk_widget_get_screen(m_window), "notify::resolution",
+                     G_CALLBACK(OnScaleChanged), this);
+    g_signal_connect(m_layout, "draw", G_CALLBACK(OnDraw), this);
+    g_signal_connect(m_layout, "size-allocate", G_CALLBACK(OnAllocate), this);
+    g_signal_connect(m_layout, "button-press-event", G_CALLBACK(OnButtonPress), this);
+}
+
+CGtkWindow::~CGtkWindow()
+{
+    m_events = nullptr;
+    g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(m_window), this);
+    g_signal_handlers_disconnect_by_data(m_window, this);
+    g_signal_handlers_disconnect_by_data(m_layout, this);
+    for (const CONTROL& control : m_controls)
+        g_signal_handlers_disconnect_by_data(control.widget, this);
+    const bool focus_owner = m_owner != nullptr && gtk_widget_get_mapped(m_owner->m_window) &&
+                             gtk_widget_get_mapped(m_window);
+    gtk_widget_destroy(m_window);
+    if (m_client_image != nullptr)
+        cairo_surface_destroy(m_client_image);
+    for (CGtkWindow* owned : m_owned)
+        owned->m_owner = nullptr;
+    if (m_owner != nullptr)
+    {
+        std::erase(m_owner->m_owned, this);
+        // A window manager hands the focus back to the owner; on a bare X server nobody would.
+        GdkScreen* screen = gtk_widget_get_screen(m_owner->m_window);
+        if (focus_owner && IsX11(gdk_screen_get_display(screen)) &&
+            !X11WindowManagerSupports(screen, "_NET_ACTIVE_WINDOW"))
+            gdk_window_focus(gtk_widget_get_window(m_owner->m_window), GDK_CURRENT_TIME);
+    }
+}
+
+GtkWidget* CGtkWindow::Control(int id) const
+{
+    for (const CONTROL& control : m_controls)
+        if (control.id == id)
+            return control.widget;
+    return nullptr;
+}
+
+int CGtkWindow::ToGtk(int logical) const
+{
+    return CClientScale(m_text_scale).ToDevice(logical);
+}
+
+void CGtkWindow::PlaceControls()
+{
+    for (CONTROL& control : m_controls)
+    {
+        const int x = ToGtk(control.rect.left);
+        const int y = ToGtk(control.rect.top);
+        gtk_layout_move(GTK_LAYOUT(m_layout), control.widget, x, y);
+        gtk_widget_set_size_request(control.widget, ToGtk(control.rect.right) - x,
+                                    ToGtk(control.rect.bottom) - y);
+        if (control.kind == CONTROL_ICON)
+            SetIconImage(control);
+    }
+    UpdatePicture();
+}
+
+// Drawn from the resource image at the device size by nearest neighbour, as the framework
+// draws icons: any alpha above 0 is opaque.
+void CGtkWindow::SetIconImage(CONTROL& control)
+{
+    const ICON_IMAGE* icon = control.icon;
+    if (icon == nullptr || icon->width <= 0 || icon->height <= 0 ||
+        icon->pixels.size() != static_cast<std::size_t>(icon->width) * icon->height)
+        return;
+    const CClientScale scale(Scale());
+    const int width = scale.ToDevice(icon->width);
+    const int height = scale.ToDevice(icon->height);
+    if (width <= 0 || height <= 0)
+        return;
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    auto* rows = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    for (int y = 0; y < height; ++y)
+    {
+        auto* out = reinterpret_cast<std::uint32_t*>(rows + static_cast<std::size_t>(y) * stride);
+        const int row = NearestSource(y, icon->height, height);
+        for (int x = 0; x < width; ++x)
+        {
+            const std::uint32_t pixel = icon->pixels[static_cast<std::size_t>(row) * icon->width +
+                                                     NearestSource(x, icon->width, width)];
+            // 0xAABBGGRR to cairo's premultiplied 0xAARRGGBB.
+            out[x] = (pixel >> 24) == 0 ? 0
+                                        : 0xFF000000u | (pixel & 0xFFu) << 16 | (pixel & 0xFF00u) |
+                                              (pixel >> 16 & 0xFFu);
+        }
+    }
+    cairo_surface_mark_dirty(image);
+    cairo_surface_set_device_scale(image, m_device_scale, m_device_scale);
+    gtk_image_set_from_surface(GTK_IMAGE(control.widget), image);
+    cairo_surface_destroy(image);
+}
+
+void CGtkWindow::SetClientSize(int width, int height)
+{
+    if (m_desc.resizable)
+    {
+        if (gtk_widget_get_realized(m_window))
+            gtk_window_resize(GTK_WINDOW(m_window), ToGtk(width), ToGtk(height));
+    }
+    else
+        gtk_widget_set_size_request(m_layout, ToGtk(width), ToGtk(height));
+}
+
+void CGtkWindow::UpdateScale()
+{
+    const double text_scale = TextScale(m_window);
+    const int device_scale = gtk_widget_get_scale_factor(m_window);
+    if (text_scale == m_text_scale && device_scale == m_device_scale)
+        return;
+    m_text_scale = text_scale;
+    m_device_scale = device_scale;
+    PlaceControls();
+    SetClientSize(m_client_width, m_client_height);
+    ResizeClient();
+}
+
+void CGtkWindow::ResizeClient()
+{
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(m_layout, &allocation);
+    m_client.Resize(allocation.width * m_device_scale, allocation.height * m_device_scale,
+                    CClientScale(Scale()), m_surface, FACE);
+    if (m_client_image != nullptr)
+        cairo_surface_destroy(m_client_image);
+    m_client_image = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(m_client.Pixels()), CAIRO_FORMAT_RGB24, m_client.Width(),
+        m_client.Height(), m_client.Width() * 4);
+    cairo_surface_set_device_scale(m_client_image, m_device_scale, m_device_scale);
+    UpdatePicture();
+    gtk_widget_queue_draw(m_layout);
+}
+
+void CGtkWindow::QueueDeviceArea(const RECTANGLE& device)
+{
+    if (device.IsEmpty() || m_client_image == nullptr)
+        return;
+    cairo_surface_mark_dirty_rectangle(m_client_image, device.left, device.top, device.Width(),
+                                       device.Height());
+    const int left = device.left / m_device_scale;
+    const int top = device.top / m_device_scale;
+    const int right = (device.right + m_device_scale - 1) / m_device_scale;
+    const int bottom = (device.bottom + m_device_scale - 1) / m_device_scale;
+    gtk_widget_queue_draw_area(m_layout, left, top, right - left, bottom - top);
+}
+
+// An image element over the picture, named for what it shows, for assistive technology.
+void CGtkWindow::UpdatePicture()
+{
+    const PORT_SCALED_IMAGE* image = m_client.LastImage();
+    if (image == nullptr)
+    {
+        gtk_widget_hide(m_picture);
+        return;
+    }
+    const RECTANGLE device = m_client.DeviceRect(*image);
+    const int left = device.left / m_device_scale;
+    const int top = device.top / m_device_scale;
+    gtk_layout_move(GTK_LAYOUT(m_layout), m_picture, left, top);
+    gtk_widget_set_size_request(m_picture, device.right / m_device_scale - left,
+                                device.bottom / m_device_scale - top);
+    AtkObject* accessible = gtk_widget_get_accessible(m_picture);
+    const char* name = atk_object_get_name(accessible);
+    if (name == nullptr || image->description != name)
+        atk_object_set_name(accessible, image->description.c_str());
+    gtk_widget_show(m_picture);
+}
+
+void CGtkWindow::Show()
+{
+    gtk_widget_show_all(m_window);
+    gtk_window_set_focus_visible(GTK_WINDOW(m_window), TRUE);
+}
+
+void CGtkWindow::SetIcons(const ICON_IMAGE* large, const ICON_IMAGE* small)
+{
+    GList* list = nullptr;
+    for (const ICON_IMAGE* icon : {large, small})
+    {
+        if (icon == nullptr || icon->width <= 0 || icon->height <= 0 ||
+            icon->pixels.size() != static_cast<std::size_t>(icon->width) * icon->height)
+            continue;
+        GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, icon->width, icon->height);
+        guchar* rows = gdk_pixbuf_get_pixels(pixbuf);
+        const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+        for (int y = 0; y < icon->height; ++y)
+        {
+            guchar* out = rows + static_cast<std::size_t>(y) * stride;
+            for (int x = 0; x < icon->width; ++x)
+            {
+                // 0xAABBGGRR: red, green, blue, alpha from the lowest byte up.
+                const std::uint32_t pixel =
+                    icon->pixels[static_cast<std::size_t>(y) * icon->width + x];
+                for (int byte = 0; byte < 4; ++byte)
+                    out[4 * x + byte] = static_cast<guchar>(pixel >> (8 * byte));
+            }
+        }
+        list = g_list_append(list, pixbuf);
+    }
+    gtk_window_set_icon_list(GTK_WINDOW(m_window), list);
+    g_list_free_full(list, g_object_unref);
+}
+
+void CGtkWindow::Present(const CSurface& surface, const RECTANGLE& changed)
+{
+    m_surface = &surface;
+    QueueDeviceArea(m_client.Present(surface, changed));
+    UpdatePicture();
+}
+
+void CGtkWindow::PresentImages(const std::vector<PORT_SCALED_IMAGE>& images)
+{
+    QueueDeviceArea(m_client.PresentImages(images));
+    UpdatePicture();
+}
+
+void CGtkWindow::SetButtonStates(int focus_id, int default_id)
+{
+    GtkWidget* focus = nullptr;
+    GtkWidget* default_button = nullptr;
+    for (const CONTROL& control : m_controls)
+    {
+        if (control.kind != CONTROL_PUSH_BUTTON)
+            continue;
+        if (control.id == focus_id)
+            focus = control.widget;
+        if (control.id == default_id)
+            default_button = control.widget;
+    }
+    gtk_window_set_default(GTK_WINDOW(m_window), default_button);
+    gtk_window_set_focus(GTK_WINDOW(m_window), focus);
+}
+
+// GTK has no window menu of its own to show these in: they wait for TrackSystemMenu.
+void CGtkWindow::SetSystemMenu(const std::vector<PORT_MENU_ITEM>& items)
+{
+    m_system_menu = items;
+}
+
+void CGtkWindow::SetEnabled(bool enabled)
+{
+    m_enabled = enabled;
+}
+
+void CGtkWindow::Minimise()
+{
+    gtk_window_iconify(GTK_WINDOW(m_window));
+}
+
+void CGtkWindow::Maximise()
+{
+    if (!gtk_widget_get_realized(m_window))
+        return;
+    GdkScreen* screen = gtk_widget_get_screen(m_window);
+    if (!IsX11(gdk_screen_get_display(screen)) ||
+        X11WindowManagerSupports(screen, "_NET_WM_STATE_MAXIMIZED_HORZ"))
+    {
+        gtk_window_maximize(GTK_WINDOW(m_window));
+        return;
+    }
+    // No window manager to ask: the window fills the work area of its monitor itself.
+    GtkWindow* window = GTK_WINDOW(m_window);
+    if (!m_fallback_maximised)
+    {
+        gtk_window_get_position(window, &m_normal.x, &m_normal.y);
+        gtk_window_get_size(window, &m_normal.width, &m_normal.height);
+    }
+    GdkRectangle area;
+    gdk_monitor_get_workarea(gdk_display_get_monitor_at_window(gdk_screen_get_display(screen),
+                                                               gtk_widget_get_window(m_window)),
+                             &area);
+    m_fallback_maximised = true;
+    gtk_window_move(window, area.x, area.y);
+    gtk_window_resize(window, area.width, area.height);
+}
+
+void CGtkWindow::Restore()
+{
+    GdkWindow* window = gtk_widget_get_window(m_window);
+    if (window == nullptr)
+        return;
+    const GdkWindowState state = gdk_window_get_state(window);
+    if ((state & GDK_WINDOW_STATE_ICONIFIED) != 0)
+    {
+        gtk_window_deiconify(GTK_WINDOW(m_window));
+        return;
+    }
+    if ((state & GDK_WINDOW_STATE_MAXIMIZED) != 0)
+        gtk_window_unmaximize(GTK_WINDOW(m_window));
+    if (m_fallback_maximised)
+    {
+        m_fallback_maximised = false;
+        gtk_window_move(GTK_WINDOW(m_window), m_normal.x, m_normal.y);
+        gtk_window_resize(GTK_WINDOW(m_window), m_normal.width, m_normal.height);
+    }
+}
+
+// GDK follows the state the window manager or compositor shows, whoever maximised it.
+bool CGtkWindow::IsMaximised() const
+{
+    GdkWindow* window = gtk_widget_get_window(m_window);
+    return window != nullptr && (m_fallback_maximised ||
+                                 (gdk_window_get_state(window) & GDK_WINDOW_STATE_MAXIMIZED) != 0);
+}
+
+// The window manager moves and sizes from the keyboard where it supports EWMH's request;
+// Wayland has no such request.
+bool CGtkWindow::CanMoveAndSize() const
+{
+    return X11WindowManagerSupports(gtk_widget_get_screen(m_window), "_NET_WM_MOVERESIZE");
+}
+
+void CGtkWindow::SystemCommand(unsigned command, std::intptr_t)
+{
+    if (!gtk_widget_get_realized(m_window) || !CanMoveAndSize())
+        return;
+    int x = 0, y = 0;
+    GdkDevice* pointer = gdk_seat_get_pointer(
+        gdk_display_get_default_seat(gdk_window_get_display(gtk_widget_get_window(m_window))));
+    if (pointer != nullptr)
+        gdk_device_get_position(pointer, nullptr, &x, &y);
+    // Button 0: the keyboard drives the move or the size, as Move and Size do on Windows.
+    if ((command & 0xFFF0) == SC_MOVE)
+        gtk_window_begin_move_drag(GTK_WINDOW(m_window), 0, x, y, gtk_get_current_event_time());
+    else if ((command & 0xFFF0) == SC_SIZE)
+        gtk_window_begin_resize_drag(GTK_WINDOW(m_window), GDK_WINDOW_EDGE_SOUTH_EAST, 0, x, y,
+                                     gtk_get_current_event_time());
+}
+
+int CGtkWindow::TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, int x, int y)
+{
+    if (!gtk_widget_get_realized(m_window))
+        return 0;
+    int window_x = 0, window_y = 0;
+    gtk_widget_translate_coordinates(m_layout, m_window, ToGtk(x), ToGtk(y), &window_x, &window_y);
+    return RunPopupMenu(m_window, items, {window_x, window_y, 1, 1}, {}, m_font_class);
+}
+
+int CGtkWindow::TrackSystemMenu(int x, int y)
+{
+    if (!gtk_widget_get_realized(m_window))
+        return 0;
+    std::vector<PORT_MENU_ITEM> items = m_system_menu;
+    const bool can_move_and_size = CanMoveAndSize();
+    for (PORT_MENU_ITEM& item : items)
+        if (item.id == SC_MOVE || item.id == SC_SIZE)
+            item.enabled = item.enabled && can_move_and_size;
+    int window_x = 0, window_y = 0;
+    gtk_widget_translate_coordinates(m_layout, m_window, ToGtk(x), ToGtk(y), &window_x, &window_y);
+    return RunPopupMenu(m_window, items, {window_x, window_y, 1, 1},
+                        {{SC_CLOSE, GDK_KEY_F4, GDK_MOD1_MASK}}, m_font_class);
+}
+
+gboolean CGtkWindow::OnKey(GtkWidget*, GdkEventKey* event, CGtkWindow* self)
+{
+    // Taken whatever happens: GTK's own activation, focus moves and mnemonics must not run.
+    PORT_KEY_EVENT key;
+    if (event->type == GDK_KEY_PRESS && self->m_enabled && self->m_events != nullptr &&
+        TranslateKey(*event, &key))
+        self->m_events->OnPortKey(key);
+    return TRUE;
+}
+
+gboolean CGtkWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, CGtkWindow* self)
+{
+    if (event->type != GDK_BUTTON_PRESS)
+        return FALSE;
+    if (!self->m_enabled)
+        return TRUE;
+    // Over a control's own window the click is the control's; texts and images have none,
+    // so there, as in a Windows dialog, it is the client area's.
+    if (event->button != GDK_BUTTON_SECONDARY ||
+        event->window != gtk_layout_get_bin_window(GTK_LAYOUT(self->m_layout)))
+        return FALSE;
+    if (self->m_events != nullptr)
+    {
+        const CClientScale scale(self->m_text_scale);
+        self->m_events->OnPortContextClick(scale.ToLogical(static_cast<int>(event->x)),
+                                           scale.ToLogical(static_cast<int>(event->y)));
+    }
+    return TRUE;
+}
+
+gboolean CGtkWindow::OnDelete(GtkWidget*, GdkEvent*, CGtkWindow* self)
+{
+    if (self->m_enabled && self->m_events != nullptr)
+        self->m_events->OnPortClose();
+    return TRUE;
+}
+
+gboolean CGtkWindow::OnWindowState(GtkWidget*, GdkEventWindowState* event, CGtkWindow* self)
+{
+    if ((event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) == 0)
+        return FALSE;
+    const bool minimised = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    if (minimised != self->m_minimised)
+    {
+        self->m_minimised = minimised;
+        if (self->m_events != nullptr)
+            self->m_events->OnPortMinimised(minimised);
+    }
+    return FALSE;
+}
+
+gboolean CGtkWindow::OnDraw(GtkWidget* layout, cairo_t* cr, CGtkWindow* self)
+{
+    if (self->m_client_image == nullptr ||
+        !gtk_cairo_should_draw_window(cr, gtk_layout_get_bin_window(GTK_LAYOUT(layout))))
+        return FALSE;
+    // The client is already at device size: one to one, never filtered.
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, self->m_client_image, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return FALSE; // the controls are drawn on top
+}
+
+void CGtkWindow::OnAllocate(GtkWidget*, GdkRectangle* allocation, CGtkWindow* self)
+{
+    if (self->m_client_image == nullptr ||
+        allocation->width * self->m_device_scale != self->m_client.Width() ||
+        allocation->height * self->m_device_scale != self->m_client.Height())
+        self->ResizeClient();
+    const CClientScale scale(self->m_text_scale);
+    const int width = scale.ToLogical(allocation->width);
+    const int height = scale.ToLogical(allocation->height);
+    if (width == self->m_client_width && height == self->m_client_height)
+        return;
+    self->m_client_width = width;
+    self->m_client_height = height;
+    if (self->m_events != nullptr)
+        self->m_events->OnPortResize(width, height);
+}
+
+void CGtkWindow::OnRealize(GtkWidget*, CGtkWindow* self)
+{
+    GdkWindow* window = gtk_widget_get_window(self->m_window);
+    // The frame offers what the dialog's styles allow, and nothing more.
+    const PORT_WINDOW_DESC& desc = self->m_desc;
+    int functions = GDK_FUNC_MOVE | GDK_FUNC_CLOSE;
+    int decorations = GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU;
+    if (desc.resizable)
+    {
+        functions |= GDK_FUNC_RESIZE;
+        decorations |= GDK_DECOR_RESIZEH;
+    }
+    if (desc.minimisable)
+    {
+        functions |= GDK_FUNC_MINIMIZE;
+        decorations |= GDK_DECOR_MINIMIZE;
+    }
+    if (desc.maximisable)
+    {
+        functions |= GDK_FUNC_MAXIMIZE;
+        decorations |= GDK_DECOR_MAXIMIZE;
+    }
+    gdk_window_set_functions(window, static_cast<GdkWMFunction>(functions));
+    gdk_window_set_decorations(window, static_cast<GdkWMDecoration>(decorations));
+    X11SetUtf8Name(window, desc.caption);
+}
+
+void CGtkWindow::OnClicked(GtkButton* button, CGtkWindow* self)
+{
+    if (self->m_enabled && self->m_events != nullptr)
+        self->m_events->OnPortButtonClick(IdOf(GTK_WIDGET(button)));
+}
+
+void CGtkWindow::OnScaleChanged(GObject*, GParamSpec*, CGtkWindow* self)
+{
+    self->UpdateScale();
+}
+
+// The focus cue shows whenever the window is active, as the framework draws its focus.
+void CGtkWindow::OnFocusVisible(GObject*, GParamSpec*, CGtkWindow* self)
+{
+    if (!gtk_window_get_focus_visible(GTK_WINDOW(self->m_window)))
+        gtk_window_set_focus_visible(GTK_WINDOW(self->m_window), TRUE);
+}

@@ -1,0 +1,19 @@
+// What the GTK port asks of X11 beyond GDK: window-manager support and UTF-8 window names.
+#pragma once
+
+#include <gdk/gdk.h>
+
+#include <string>
+
+bool IsX11(GdkDisplay* display);
+
+// Whether an EWMH window manager runs on `screen` and lists `hint` in _NET_SUPPORTED;
+// false on any other display than X11.
+bool X11WindowManagerSupports(GdkScreen* screen, const char* hint);
+
+// Writes `name` as UTF-8 into WM_NAME, which GDK writes as COMPOUND_TEXT under a UTF-8
+// locale and not at all under others; _NET_WM_NAME is GDK's.
+void X11SetUtf8Name(GdkWindow* window, const std::string& name);
+
+// Ends the process with one line when the X connection is lost, instead of GDK's message.
+void X11EndOnLostConnection();
