@@ -3,12 +3,35 @@
 
 #include "deadline.h"
 
+#include <cmath>
 #include <csignal>
 #include <stdexcept>
 
 RGB_PIXEL DialogFace(const CRgbImage& client)
 {
     return client.Width() > 0 && client.Height() > 0 ? client.At(0, 0) : RGB_PIXEL{};
+}
+
+int DISPLAY_SCALE::Device(int client) const
+{
+    return device * static_cast<int>(std::lround(client * text));
+}
+
+PIXEL_RECT DISPLAY_SCALE::Device(const PIXEL_RECT& client) const
+{
+    const int left = Device(client.x);
+    const int top = Device(client.y);
+    return {left, top, Device(client.x + client.width) - left,
+            Device(client.y + client.height) - top};
+}
+
+int DISPLAY_SCALE::Client(int device_size) const
+{
+    const int rounded_up = (device_size + device - 1) / device * device;
+    int client = 0;
+    while (Device(client + 1) <= rounded_up)
+        ++client;
+    return client;
 }
 
 CQuorleSession::CQuorleSession(const std::string& display_name, const std::string& program,
@@ -37,29 +60,35 @@ double CQuorleSession::MillisecondsSinceStart() const
 }
 
 IMAGE_DIFF CQuorleSession::Check(const CRgbImage& client, FRAME_CONTENT content,
-                                 DIALOG_LAYOUT layout)
+                                 DIALOG_LAYOUT layout, const DISPLAY_SCALE& scale)
 {
-    const int side = ImageSide(client.Width(), client.Height());
-    IMAGE_DIFF diff = CompareAt(client, IMAGE_LEFT, IMAGE_TOP, ExpectedImage(content, side));
+    // The program lays the dialog out in client pixels and stretches the picture from the
+    // frame buffer straight to its side on the device.
+    const int side = ImageSide(scale.Client(client.Width()), scale.Client(client.Height()));
+    const int left = scale.Device(IMAGE_LEFT);
+    const int top = scale.Device(IMAGE_TOP);
+    const int device_side = scale.Device(side);
+    IMAGE_DIFF diff = CompareAt(client, left, top, ExpectedImage(content, device_side));
     if (!diff.empty())
     {
         diff.first = std::string("the image is not ") + Describe(content) +
-                     " at N = " + std::to_string(side) + ": " + std::to_string(diff.mismatches) +
+                     " at N = " + std::to_string(side) + " (" + std::to_string(device_side) +
+                     " device pixels): " + std::to_string(diff.mismatches) +
                      " pixels differ, first " + diff.first;
         return diff;
     }
-    const PIXEL_RECT image{IMAGE_LEFT, IMAGE_TOP, side, side};
+    const PIXEL_RECT image{left, top, device_side, device_side};
     // With another font the buttons move and change size, but stay left of the image.
     const std::vector<PIXEL_RECT> drawn =
         layout == LAYOUT_STANDARD
-            ? std::vector<PIXEL_RECT>{OK_BUTTON, CANCEL_BUTTON, RENDER_BUTTON, image}
-            : std::vector<PIXEL_RECT>{PIXEL_RECT{0, 0, IMAGE_LEFT, client.Height()}, image};
+            ? std::vector<PIXEL_RECT>{scale.Device(OK_BUTTON), scale.Device(CANCEL_BUTTON),
+                                      scale.Device(RENDER_BUTTON), image}
+            : std::vector<PIXEL_RECT>{PIXEL_RECT{0, 0, left, client.Height()}, image};
     const RGB_PIXEL face = DialogFace(client);
     diff = CompareOutside(client, drawn, face);
     if (!diff.empty())
         diff.first = "outside the image and the buttons " + std::to_string(diff.mismatches) +
-                     " pixels are not the face colour " + Describe(face) + ", first " +
-                     diff.first;
+                     " pixels are not the face colour " + Describe(face) + ", first " + diff.first;
     return diff;
 }
 
@@ -72,7 +101,7 @@ CRgbImage CQuorleSession::WaitForImage(FRAME_CONTENT content, DIALOG_LAYOUT layo
         [&]
         {
             client = m_x->Capture(m_main);
-            diff = Check(client, content, layout);
+            diff = Check(client, content, layout, m_scale);
             return diff.empty();
         },
         timeout, std::chrono::milliseconds(1));
@@ -86,7 +115,8 @@ CRgbImage CQuorleSession::WaitForImage(FRAME_CONTENT content, DIALOG_LAYOUT layo
 
 void CQuorleSession::Click(const PIXEL_RECT& button)
 {
-    m_x->Click(m_main, button.x + button.width / 2, button.y + button.height / 2);
+    const PIXEL_RECT device = m_scale.Device(button);
+    m_x->Click(m_main, device.x + device.width / 2, device.y + device.height / 2);
 }
 
 int CQuorleSession::WaitExit(std::chrono::milliseconds timeout)

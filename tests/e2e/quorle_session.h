@@ -37,6 +37,21 @@ inline constexpr std::chrono::milliseconds EXIT_TIMEOUT{5000};
 
 using ENVIRONMENT = std::vector<std::pair<std::string, std::string>>;
 
+// How the program shows its client pixels on a scaled display. Text scales by `text`
+// (Xft.dpi / 96): an edge at client pixel x lies at round(x × text) in GTK's coordinates, and
+// a picture of side n has the side round(n × text). GDK then multiplies those by its integer
+// `device` scale (GDK_SCALE) and rounds a device size up to whole GTK pixels.
+struct DISPLAY_SCALE
+{
+    double text = 1.0;
+    int device = 1;
+
+    int Device(int client) const;
+    PIXEL_RECT Device(const PIXEL_RECT& client) const;
+    // The client size that a device size shows: the largest whose edge still fits.
+    int Client(int device_size) const;
+};
+
 enum DIALOG_LAYOUT
 {
     LAYOUT_STANDARD, // the dialog font is IPA P Gothic: the buttons are where the constants say
@@ -62,16 +77,21 @@ public:
     // Milliseconds since the program was started.
     double MillisecondsSinceStart() const;
 
-    // Differences of a client picture from `content` drawn at the picture's size, with the
-    // buttons' face colour everywhere outside the image and the buttons.
+    // Differences of a client picture (in device pixels) from `content` drawn at the
+    // picture's size, with the buttons' face colour everywhere outside the image and the buttons.
     static IMAGE_DIFF Check(const CRgbImage& client, FRAME_CONTENT content,
-                            DIALOG_LAYOUT layout = LAYOUT_STANDARD);
+                            DIALOG_LAYOUT layout = LAYOUT_STANDARD,
+                            const DISPLAY_SCALE& scale = {});
     // Waits until the main window shows `content`; returns that picture. Throws with the
     // last difference seen when it does not within the timeout.
     CRgbImage WaitForImage(FRAME_CONTENT content, DIALOG_LAYOUT layout = LAYOUT_STANDARD,
                            std::chrono::milliseconds timeout = IMAGE_TIMEOUT);
 
-    // A left click at the centre of `button`.
+    // The display's scale the checks and clicks assume; 1 unless set.
+    void SetScale(const DISPLAY_SCALE& scale) { m_scale = scale; }
+    const DISPLAY_SCALE& Scale() const { return m_scale; }
+
+    // A left click at the centre of `button`, given in client pixels.
     void Click(const PIXEL_RECT& button);
     // Gives the main window the keyboard focus, as a window manager would.
     void FocusMain() { m_x->Focus(m_main); }
@@ -90,4 +110,5 @@ private:
     std::unique_ptr<CXDisplay> m_x;
     WINDOW_ID m_main = 0;
     std::chrono::steady_clock::time_point m_start;
+    DISPLAY_SCALE m_scale;
 };

@@ -425,3 +425,11 @@ void CXDisplay::SendCloseBox(Window window)
     XSendEvent(m_display, window, False, NoEventMask, &event);
     Sync("sending WM_DELETE_WINDOW");
 }
+
+void CXDisplay::SetResources(const std::string& resources)
+{
+    XChangeProperty(m_display, DefaultRootWindow(m_display), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
+                    static_cast<int>(resources.size()));
+    Sync("setting the X resources");
+}

@@ -59,6 +59,9 @@ public:
     void Resize(WINDOW_ID window, int width, int height, std::chrono::milliseconds timeout);
     // WM_DELETE_WINDOW, as a window manager sends it for the close box.
     void SendCloseBox(WINDOW_ID window);
+    // The server's X resources (the root window's RESOURCE_MANAGER), as xrdb sets them:
+    // "Xft.dpi:\t144\n". Programs read them as they connect.
+    void SetResources(const std::string& resources);
 
 private:
     void CollectTitled(WINDOW_ID parent, const std::string& title, std::vector<WINDOW_ID>* found,

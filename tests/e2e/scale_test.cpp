@@ -1,0 +1,141 @@
+// End to end on scaled displays: text at 144 and 192 DPI (Xft.dpi) and GDK's integer scale.
+// The whole dialog grows as one piece; the picture is stretched from the frame buffer to its
+// device size, so it stays beside the buttons, uncovered, at any scale.
+#include "deadline.h"
+#include "icon_source.h"
+#include "png_writer.h"
+#include "quorle_session.h"
+#include "xvfb_server.h"
+
+#include <gtest/gtest.h>
+
+void PrintTo(const RGB_PIXEL& pixel, std::ostream* out)
+{
+    *out << Describe(pixel);
+}
+
+namespace
+{
+struct SCALE_CASE
+{
+    const char* name;
+    const char* resources; // the X resources at start
+    ENVIRONMENT environment;
+    DISPLAY_SCALE scale;
+    const char* screenshot; // under QUORLE_E2E_SCREENSHOT_DIR
+};
+
+void PrintTo(const SCALE_CASE& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// The About box's icon control: the template's (11, 17) at base units 7 x 13, and the
+// 32 x 32 image at its own size.
+constexpr PIXEL_RECT ABOUT_ICON{19, 28, 32, 32};
+constexpr int ABOUT_WIDTH = 411;
+constexpr int ABOUT_HEIGHT = 89;
+
+class QuorleScaled : public ::testing::TestWithParam<SCALE_CASE>
+{
+protected:
+    void SetUp() override
+    {
+        if (!CXvfbServer::Installed())
+            GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+        m_server.Start();
+        if (*GetParam().resources != '\0')
+            CXDisplay(m_server.DisplayName()).SetResources(GetParam().resources);
+        m_quorle = std::make_unique<CQuorleSession>(m_server.DisplayName(), QUORLE_PROGRAM,
+                                                    GetParam().environment);
+        m_quorle->SetScale(GetParam().scale);
+    }
+
+    CXvfbServer m_server;
+    std::unique_ptr<CQuorleSession> m_quorle;
+};
+
+TEST_P(QuorleScaled, DialogGrowsAsOnePieceAndThePictureIsStretchedFromTheBuffer)
+{
+    const DISPLAY_SCALE& scale = m_quorle->Scale();
+    int width = 0, height = 0;
+    m_quorle->X().Size(m_quorle->MainWindow(), &width, &height);
+    EXPECT_EQ(width, scale.Device(START_CLIENT_WIDTH));
+    EXPECT_EQ(height, scale.Device(START_CLIENT_HEIGHT));
+    // The check compares the picture at its device side, with nothing over it, and the face
+    // everywhere but the buttons at their scaled rectangles.
+    m_quorle->WaitForImage(FRAME_GRADIENT);
+    m_quorle->Click(RENDER_BUTTON);
+    const CRgbImage client = m_quorle->WaitForImage(FRAME_SPHERE);
+    WritePng(std::string(QUORLE_E2E_SCREENSHOT_DIR) + "/" + GetParam().screenshot, client);
+
+    // Any device size: the picture follows the client size it shows, here one pixel short of
+    // the next (620 x 470 client pixels).
+    m_quorle->X().Resize(m_quorle->MainWindow(), scale.Device(620) + 1, scale.Device(470) + 1,
+                         std::chrono::milliseconds(2000));
+    m_quorle->WaitForImage(FRAME_SPHERE);
+    m_quorle->FocusMain();
+    m_quorle->X().Key("Escape");
+    EXPECT_EQ(CChildProcess::DescribeStatus(m_quorle->WaitExit()), "exited with status 0");
+    EXPECT_EQ(m_quorle->Output(), "");
+}
+
+TEST_P(QuorleScaled, AboutBoxAndItsIconScaleToo)
+{
+    const DISPLAY_SCALE& scale = m_quorle->Scale();
+    m_quorle->WaitForImage(FRAME_GRADIENT);
+    m_quorle->FocusMain();
+    m_quorle->X().Key("F10", {"Shift_L"});
+    ASSERT_TRUE(WaitUntil([&] { return !m_quorle->X().Popups().empty(); }, IMAGE_TIMEOUT));
+    m_quorle->X().Key("a");
+    const WINDOW_ID about = m_quorle->X().WaitForTitle(ABOUT_TITLE, IMAGE_TIMEOUT);
+    int width = 0, height = 0;
+    m_quorle->X().Size(about, &width, &height);
+    EXPECT_EQ(width, scale.Device(ABOUT_WIDTH));
+    EXPECT_EQ(height, scale.Device(ABOUT_HEIGHT));
+
+    // The 32 x 32 image drawn at the device size by nearest neighbour, on the face where it
+    // is transparent.
+    const ICON_SOURCE source = ReadIconSource(QUORLE_ICON_SOURCE);
+    const auto image = std::find_if(source.images.begin(), source.images.end(),
+                                    [](const ICON_SOURCE_IMAGE& i) { return i.width == 32; });
+    ASSERT_NE(image, source.images.end());
+    const PIXEL_RECT icon = scale.Device(ABOUT_ICON);
+    CRgbImage expected(icon.width, icon.height);
+    for (int y = 0; y < icon.height; ++y)
+        for (int x = 0; x < icon.width; ++x)
+        {
+            const std::uint32_t pixel =
+                source.Pixel(*image, x * 32 / icon.width, y * 32 / icon.height);
+            expected.Set(x, y,
+                         pixel == 0 ? FACE_COLOR
+                                    : RGB_PIXEL{static_cast<std::uint8_t>(pixel),
+                                                static_cast<std::uint8_t>(pixel >> 8),
+                                                static_cast<std::uint8_t>(pixel >> 16)});
+        }
+    IMAGE_DIFF diff;
+    EXPECT_TRUE(WaitUntil(
+        [&]
+        {
+            diff = CompareAt(m_quorle->X().Capture(about), icon.x, icon.y, expected);
+            return diff.empty();
+        },
+        IMAGE_TIMEOUT))
+        << diff.mismatches << " pixels of the icon differ, first " << diff.first;
+
+    m_quorle->X().Focus(about);
+    m_quorle->X().Key("Return");
+    ASSERT_TRUE(WaitUntil([&] { return !m_quorle->X().IsShown(about); }, IMAGE_TIMEOUT))
+        << m_quorle->Context();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, QuorleScaled,
+    ::testing::Values(
+        SCALE_CASE{"Dpi96", "", {}, {1.0, 1}, "screenshot-1x.png"},
+        SCALE_CASE{"Dpi144", "Xft.dpi:\t144\n", {}, {1.5, 1}, "screenshot-1.5x.png"},
+        SCALE_CASE{"Dpi192", "Xft.dpi:\t192\n", {}, {2.0, 1}, "screenshot-2x.png"},
+        // Text at 96 DPI, everything at twice the pixels.
+        SCALE_CASE{"GdkScale2", "", {{"GDK_SCALE", "2"}}, {1.0, 2}, "screenshot-gdk-scale-2.png"}),
+    [](const auto& info) { return std::string(info.param.name); });
+} // namespace
