@@ -103,9 +103,20 @@ int RunPopupMenu(GtkWidget* window, const std::vector<PORT_MENU_ITEM>& items,
     gtk_menu_attach_to_widget(GTK_MENU(menu), window, nullptr);
     g_signal_connect(menu, "deactivate", G_CALLBACK(OnDeactivate), &run);
     // The event that asked for the menu (a key or a click) lets it take the pointer and the
-    // keyboard; GTK reads it as the current event.
+    // keyboard. Asked for outside any input, a key press of now stands in for it.
+    GdkEvent* trigger = gtk_get_current_event();
+    if (trigger == nullptr)
+    {
+        GdkWindow* gdk_window = gtk_widget_get_window(window);
+        trigger = gdk_event_new(GDK_KEY_PRESS);
+        trigger->key.window = GDK_WINDOW(g_object_ref(gdk_window));
+        trigger->key.time = GDK_CURRENT_TIME;
+        gdk_event_set_device(trigger, gdk_seat_get_keyboard(gdk_display_get_default_seat(
+                                          gdk_window_get_display(gdk_window))));
+    }
     gtk_menu_popup_at_rect(GTK_MENU(menu), gtk_widget_get_window(window), &at,
-                           GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+                           GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, trigger);
+    gdk_event_free(trigger);
     // A menu that could not take the grab is never shown and never deactivated.
     if (!gtk_widget_get_mapped(menu) && !gtk_widget_get_visible(menu))
         run.done = true;

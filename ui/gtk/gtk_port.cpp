@@ -65,7 +65,6 @@ bool CGtkPort::Open(std::string* error)
         return false;
     }
     g_set_prgname(DESKTOP_ID);
-    gdk_set_program_class(DESKTOP_ID);
     // No arguments: the command line stays ignored, so no option of GTK's changes anything.
     if (!gtk_init_check(nullptr, nullptr))
     {
@@ -75,6 +74,8 @@ bool CGtkPort::Open(std::string* error)
         *error = "cannot open display " + tried;
         return false;
     }
+    // After GTK's start-up, which makes the class the name with a capital.
+    gdk_set_program_class(DESKTOP_ID);
     if (IsX11(gdk_display_get_default()))
         X11EndOnLostConnection();
     else

@@ -273,6 +273,8 @@ void CGtkWindow::UpdatePicture()
                                 device.bottom / m_device_scale - top);
     AtkObject* accessible = gtk_widget_get_accessible(m_picture);
     const char* name = atk_object_get_name(accessible);
+    // GTK calls an image an icon; this one is a picture.
+    atk_object_set_role(accessible, ATK_ROLE_IMAGE);
     if (name == nullptr || image->description != name)
         atk_object_set_name(accessible, image->description.c_str());
     gtk_widget_show(m_picture);
@@ -281,6 +283,8 @@ void CGtkWindow::UpdatePicture()
 void CGtkWindow::Show()
 {
     gtk_widget_show_all(m_window);
+    // GTK focuses the first control of a window it shows without one; the framework decides.
+    gtk_window_set_focus(GTK_WINDOW(m_window), m_focus);
     gtk_window_set_focus_visible(GTK_WINDOW(m_window), TRUE);
 }
 
@@ -340,6 +344,7 @@ void CGtkWindow::SetButtonStates(int focus_id, int default_id)
             default_button = control.widget;
     }
     gtk_window_set_default(GTK_WINDOW(m_window), default_button);
+    m_focus = focus;
     gtk_window_set_focus(GTK_WINDOW(m_window), focus);
 }
 

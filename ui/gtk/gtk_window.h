@@ -85,6 +85,7 @@ private:
     GtkWidget* m_layout;
     GtkWidget* m_picture;
     std::vector<CONTROL> m_controls;
+    GtkWidget* m_focus = nullptr; // the control the framework gave the focus, or null
     // Kept both ways, so that whichever goes first leaves no dangling pointer.
     CGtkWindow* m_owner;
     std::vector<CGtkWindow*> m_owned;

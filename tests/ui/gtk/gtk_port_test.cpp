@@ -1,0 +1,1133 @@
+// The GTK port on a private Xvfb server: what a user and a window manager see, and what
+// reaches the framework.
+#include "x_display.h"
+#include "xvfb_server.h"
+
+// Before X11's headers, whose macros (None, Bool, Status) clash with GoogleTest's names.
+#include <gtest/gtest.h>
+
+#include "ui/gtk/gtk_factory.h"
+#include "ui/gtk/gtk_port.h"
+#include "ui/gtk/gtk_window.h"
+#include "ui/messages.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+#include <unistd.h>
+
+void PrintTo(const RGB_PIXEL& pixel, std::ostream* out)
+{
+    *out << Describe(pixel);
+}
+
+namespace
+{
+// One port for the whole test program, as a program has one.
+CPort& TestPort()
+{
+    static const std::unique_ptr<CPort> port = CreateGtkPort();
+    return *port;
+}
+
+// The render dialog's template at IPA P Gothic 12 px (base units 7 × 13).
+const int CLIENT_WIDTH = 571;
+const int CLIENT_HEIGHT = 444;
+const RECTANGLE OK_RECT{12, 11, 100, 34};
+const RECTANGLE CANCEL_RECT{12, 46, 100, 69};
+const RECTANGLE RENDER_RECT{12, 80, 101, 126};
+// No part of a control has this colour, so it tells the surface from what is drawn on it.
+const SCREEN_COLOR BACKGROUND = MakeScreenColor(10, 200, 30);
+const RGB_PIXEL BACKGROUND_RGB{10, 200, 30};
+const char DIALOG_FACE[] = "ＭＳ Ｐゴシック";
+
+RGB_PIXEL Rgb(SCREEN_COLOR color)
+{
+    return {static_cast<std::uint8_t>(color), static_cast<std::uint8_t>(color >> 8),
+            static_cast<std::uint8_t>(color >> 16)};
+}
+
+// Runs GTK's loop until `done`, or gives up after `seconds` (generous: a loaded machine).
+bool PumpUntil(const std::function<bool()>& done, double seconds = 10.0)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        if (done())
+            return true;
+        if (!g_main_context_iteration(nullptr, FALSE))
+            g_usleep(1000);
+    }
+    return done();
+}
+
+// Until GTK has nothing left to do: what was asked of it has reached the server.
+void Settle()
+{
+    while (g_main_context_iteration(nullptr, FALSE))
+    {
+    }
+    gdk_display_sync(gdk_display_get_default());
+}
+
+// What the framework would be told, and a surface it presents again after a resize.
+class CRecorder : public IPortWindowEvents
+{
+public:
+    CRecorder() { surface.Resize(CLIENT_WIDTH, CLIENT_HEIGHT, BACKGROUND); }
+
+    void OnPortResize(int width, int height) override
+    {
+        resizes.push_back({width, height});
+        surface.Resize(width, height, resize_fill);
+        if (window != nullptr)
+            window->Present(surface, surface.Bounds());
+    }
+    void OnPortMinimised(bool minimised) override { minimise_reports.push_back(minimised); }
+    void OnPortKey(const PORT_KEY_EVENT& key) override { keys.push_back(key); }
+    void OnPortButtonClick(int id) override { clicks.push_back(id); }
+    void OnPortContextClick(int x, int y) override { context_clicks.push_back({x, y}); }
+    void OnPortClose() override { ++closes; }
+    void OnPortSysCommand(unsigned command, std::intptr_t) override { commands.push_back(command); }
+
+    CSurface surface;
+    SCREEN_COLOR resize_fill = BACKGROUND;
+    CPortWindow* window = nullptr;
+    std::vector<std::pair<int, int>> resizes;
+    std::vector<bool> minimise_reports;
+    std::vector<PORT_KEY_EVENT> keys;
+    std::vector<int> clicks;
+    std::vector<std::pair<int, int>> context_clicks;
+    int closes = 0;
+    std::vector<unsigned> commands;
+};
+
+PORT_WINDOW_DESC RenderDialogDesc()
+{
+    PORT_WINDOW_DESC desc;
+    desc.caption = "quorle";
+    desc.client_width = CLIENT_WIDTH;
+    desc.client_height = CLIENT_HEIGHT;
+    desc.resizable = true;
+    desc.show_in_taskbar = true;
+    desc.font = {DIALOG_FACE, 9, 12};
+    desc.controls = {{CONTROL_PUSH_BUTTON, 1, OK_RECT, "OK"},
+                     {CONTROL_PUSH_BUTTON, 2, CANCEL_RECT, "ｷｬﾝｾﾙ"},
+                     {CONTROL_PUSH_BUTTON, 1000, RENDER_RECT, "Render"}};
+    return desc;
+}
+
+PORT_WINDOW_DESC AboutBoxDesc(CPortWindow* owner)
+{
+    PORT_WINDOW_DESC desc;
+    desc.caption = "quorleのﾊﾞｰｼﾞｮﾝ情報";
+    desc.client_width = 411;
+    desc.client_height = 89;
+    desc.font = {DIALOG_FACE, 9, 12};
+    desc.owner = owner;
+    PORT_CONTROL text{CONTROL_TEXT, -1, {70, 16, 278, 29}, "quorle Version 1.0"};
+    text.no_prefix = true;
+    desc.controls = {text, {CONTROL_PUSH_BUTTON, 1, {312, 11, 400, 34}, "OK"}};
+    return desc;
+}
+
+CGtkWindow* Gtk(CPortWindow* window)
+{
+    return static_cast<CGtkWindow*>(window);
+}
+
+WINDOW_ID XIdOf(CPortWindow* window)
+{
+    return GDK_WINDOW_XID(gtk_widget_get_window(Gtk(window)->Widget()));
+}
+
+// A property of a window as the window manager reads it: its type and its items.
+struct PROPERTY
+{
+    Atom type = 0;
+    int format = 0;
+    std::vector<unsigned long> items; // format 32
+    std::string bytes;                // format 8
+};
+
+class GtkPortTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!CXvfbServer::Installed())
+            return;
+        try
+        {
+            s_server = new CXvfbServer;
+            s_server->Start();
+            setenv("DISPLAY", s_server->DisplayName().c_str(), 1);
+            unsetenv("WAYLAND_DISPLAY");
+            s_user = new CXDisplay(s_server->DisplayName());
+            s_display = XOpenDisplay(s_server->DisplayName().c_str());
+        }
+        catch (const std::exception& e)
+        {
+            s_setup_error = e.what();
+            return;
+        }
+        std::string error;
+        if (!TestPort().Open(&error))
+            s_setup_error = error;
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (s_display != nullptr)
+            XCloseDisplay(s_display);
+        s_display = nullptr;
+        delete s_user;
+        s_user = nullptr;
+        // The port's connection dies with the server; nothing reads it any more.
+        delete s_server;
+        s_server = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!CXvfbServer::Installed())
+            GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(s_setup_error.empty()) << s_setup_error;
+    }
+
+    void TearDown() override
+    {
+        m_windows.clear();
+        Settle();
+    }
+
+    // Creates, shows and presents a window, and waits until the server shows the surface.
+    CPortWindow* ShowWindow(const PORT_WINDOW_DESC& desc, CRecorder* recorder)
+    {
+        std::string error;
+        m_windows.push_back(TestPort().OpenWindow(desc, recorder, &error));
+        CPortWindow* window = m_windows.back().get();
+        EXPECT_NE(window, nullptr) << error;
+        if (window == nullptr)
+            return nullptr;
+        recorder->window = window;
+        recorder->surface.Resize(desc.client_width, desc.client_height, BACKGROUND);
+        window->Show();
+        window->Present(recorder->surface, recorder->surface.Bounds());
+        const bool shown = PumpUntil(
+            [&]
+            {
+                if (!gtk_widget_get_mapped(Gtk(window)->Widget()))
+                    return false;
+                gdk_display_sync(gdk_display_get_default());
+                const CRgbImage screen = Capture(window);
+                return screen.Width() == desc.client_width &&
+                       screen.At(desc.client_width - 1, desc.client_height - 1) == BACKGROUND_RGB;
+            });
+        EXPECT_TRUE(shown) << "the window never showed its surface";
+        return window;
+    }
+
+    static CRgbImage Capture(CPortWindow* window)
+    {
+        Settle();
+        try
+        {
+            return s_user->Capture(XIdOf(window));
+        }
+        catch (const std::exception&)
+        {
+            return {};
+        }
+    }
+
+    static PROPERTY Property(WINDOW_ID window, const char* name)
+    {
+        PROPERTY property;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(s_display, window, XInternAtom(s_display, name, False), 0, 1 << 16,
+                               False, AnyPropertyType, &property.type, &property.format, &count,
+                               &after, &data) == Success &&
+            data != nullptr)
+        {
+            if (property.format == 32)
+                property.items.assign(reinterpret_cast<unsigned long*>(data),
+                                      reinterpret_cast<unsigned long*>(data) + count);
+            else if (property.format == 8)
+                property.bytes.assign(reinterpret_cast<char*>(data), count);
+        }
+        if (data != nullptr)
+            XFree(data);
+        return property;
+    }
+
+    static bool HasAtom(const PROPERTY& property, const char* name)
+    {
+        const Atom atom = XInternAtom(s_display, name, False);
+        return std::find(property.items.begin(), property.items.end(), atom) !=
+               property.items.end();
+    }
+
+    static void Focus(CPortWindow* window)
+    {
+        s_user->Focus(XIdOf(window));
+        PumpUntil([&] { return gtk_window_is_active(GTK_WINDOW(Gtk(window)->Widget())); });
+    }
+
+    static CXvfbServer* s_server;
+    static CXDisplay* s_user;
+    static Display* s_display; // the window manager's view, for properties
+    static std::string s_setup_error;
+
+    std::vector<std::unique_ptr<CPortWindow>> m_windows;
+};
+
+CXvfbServer* GtkPortTest::s_server = nullptr;
+CXDisplay* GtkPortTest::s_user = nullptr;
+Display* GtkPortTest::s_display = nullptr;
+std::string GtkPortTest::s_setup_error;
+
+TEST_F(GtkPortTest, DialogFontMeasuresAsIpaPGothicAtTheFrameworksResolution)
+{
+    std::string warning;
+    const PORT_FONT_METRICS metrics =
+        TestPort().MeasureFont({DIALOG_FACE, 9, 0}, "quorleのﾊﾞｰｼﾞｮﾝ情報ｷｬﾝｾﾙOKRender", &warning);
+    // Client pixels are at 96 DPI: 9 points are 12 pixels whatever the display's resolution.
+    EXPECT_EQ(metrics.pixel_size, 12);
+    // The figures the dialog's layout rests on: base units 7 × 13, as IPA P Gothic gives them.
+    EXPECT_EQ((metrics.alphabet_extent / 26 + 1) / 2, 7) << metrics.alphabet_extent;
+    EXPECT_EQ(metrics.height, 13);
+    EXPECT_EQ(warning, "");
+}
+
+TEST_F(GtkPortTest, TextNoInstalledFontCoversBringsTheWarning)
+{
+    std::string warning;
+    // U+1F600 is in no font Debian's fonts-ipafont-gothic or DejaVu carry.
+    TestPort().MeasureFont({DIALOG_FACE, 9, 0}, "quorle \U0001F600", &warning);
+    EXPECT_EQ(warning,
+              "no installed font covers the dialog's Japanese text; install fonts-ipafont-gothic");
+}
+
+// What the window manager reads: the size, UTF-8 names in both properties, the class the
+// desktop entry names, and a frame with only what the dialog's styles allow.
+TEST_F(GtkPortTest, MainWindowHasItsSizeUtf8NamesClassAndFrameHints)
+{
+    CRecorder recorder;
+    PORT_WINDOW_DESC desc = RenderDialogDesc();
+    desc.caption = "quorleのﾊﾞｰｼﾞｮﾝ情報";
+    CPortWindow* window = ShowWindow(desc, &recorder);
+    ASSERT_NE(window, nullptr);
+    const WINDOW_ID id = XIdOf(window);
+
+    int width = 0, height = 0;
+    s_user->Size(id, &width, &height);
+    EXPECT_EQ(width, CLIENT_WIDTH);
+    EXPECT_EQ(height, CLIENT_HEIGHT);
+
+    XClassHint hint{};
+    ASSERT_TRUE(XGetClassHint(s_display, id, &hint));
+    EXPECT_STREQ(hint.res_name, DESKTOP_ID);
+    EXPECT_STREQ(hint.res_class, DESKTOP_ID);
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+
+    const Atom utf8 = XInternAtom(s_display, "UTF8_STRING", False);
+    for (const char* name : {"_NET_WM_NAME", "WM_NAME"})
+    {
+        const PROPERTY title = Property(id, name);
+        EXPECT_EQ(title.type, utf8) << name;
+        EXPECT_EQ(title.bytes, desc.caption) << name;
+    }
+
+    // _MOTIF_WM_HINTS: flags, functions, decorations (the Motif numbers GDK writes).
+    const PROPERTY motif = Property(id, "_MOTIF_WM_HINTS");
+    ASSERT_GE(motif.items.size(), 3u);
+    const unsigned long MOVE = 1 << 2, RESIZE = 1 << 1, MINIMIZE = 1 << 3, MAXIMIZE = 1 << 4,
+                        CLOSE = 1 << 5;
+    EXPECT_EQ(motif.items[1], MOVE | RESIZE | CLOSE);
+    const unsigned long BORDER = 1 << 1, RESIZEH = 1 << 2, TITLE = 1 << 3, MENU = 1 << 4;
+    EXPECT_EQ(motif.items[2], BORDER | RESIZEH | TITLE | MENU);
+    static_cast<void>(MINIMIZE);
+    static_cast<void>(MAXIMIZE);
+
+    EXPECT_FALSE(HasAtom(Property(id, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DIALOG"));
+    EXPECT_FALSE(HasAtom(Property(id, "_NET_WM_STATE"), "_NET_WM_STATE_SKIP_TASKBAR"));
+    // Resizable down to a pixel: the framework copes with any client size.
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(s_display, id, &hints, &supplied));
+    EXPECT_LE(hints.min_width, 1);
+    EXPECT_LE(hints.min_height, 1);
+}
+
+TEST_F(GtkPortTest, OwnedWindowIsAModalDialogOffTheTaskbarCentredAndFixed)
+{
+    CRecorder owner_recorder;
+    CPortWindow* owner = ShowWindow(RenderDialogDesc(), &owner_recorder);
+    ASSERT_NE(owner, nullptr);
+    owner->SetEnabled(false);
+    CRecorder recorder;
+    CPortWindow* about = ShowWindow(AboutBoxDesc(owner), &recorder);
+    ASSERT_NE(about, nullptr);
+    const WINDOW_ID id = XIdOf(about);
+
+    EXPECT_TRUE(HasAtom(Property(id, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DIALOG"));
+    const PROPERTY state = Property(id, "_NET_WM_STATE");
+    EXPECT_TRUE(HasAtom(state, "_NET_WM_STATE_MODAL"));
+    EXPECT_TRUE(HasAtom(state, "_NET_WM_STATE_SKIP_TASKBAR"));
+    Window transient_for = 0;
+    ASSERT_TRUE(XGetTransientForHint(s_display, id, &transient_for));
+    EXPECT_EQ(transient_for, XIdOf(owner));
+    const PROPERTY motif = Property(id, "_MOTIF_WM_HINTS");
+    ASSERT_GE(motif.items.size(), 3u);
+    EXPECT_EQ(motif.items[1], (1ul << 2) | (1ul << 5)) << "move and close only";
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(s_display, id, &hints, &supplied));
+    EXPECT_EQ(hints.min_width, 411);
+    EXPECT_EQ(hints.max_width, 411);
+    EXPECT_EQ(hints.min_height, 89);
+    EXPECT_EQ(hints.max_height, 89);
+
+    int owner_x = 0, owner_y = 0, x = 0, y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(Gtk(owner)->Widget()), &owner_x, &owner_y);
+    gdk_window_get_origin(gtk_widget_get_window(Gtk(about)->Widget()), &x, &y);
+    // Centred, to the pixel that halving an odd difference loses.
+    EXPECT_NEAR(x + 411 / 2.0, owner_x + CLIENT_WIDTH / 2.0, 1.0);
+    EXPECT_NEAR(y + 89 / 2.0, owner_y + CLIENT_HEIGHT / 2.0, 1.0);
+
+    s_user->Click(XIdOf(owner), 50, 57);
+    s_user->Click(id, 350, 20);
+    ASSERT_TRUE(PumpUntil([&] { return !recorder.clicks.empty(); }));
+    Settle();
+    EXPECT_EQ(recorder.clicks, std::vector<int>{1});
+    EXPECT_TRUE(owner_recorder.clicks.empty());
+}
+
+TEST_F(GtkPortTest, SurfaceIsShownPixelForPixelAndButtonsSitExactlyAtTheirRectangles)
+{
+    CRecorder recorder;
+    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
+    ASSERT_NE(window, nullptr);
+    window->SetButtonStates(0, 1);
+    // A pattern, so that a shifted or scaled blit shows.
+    for (int y = 0; y < CLIENT_HEIGHT; ++y)
+        for (int x = 130; x < CLIENT_WIDTH; ++x)
+            recorder.surface.Pixels()[y * CLIENT_WIDTH + x] =
+                MakeScreenColor(x & 0xFF, y & 0xFF, 77);
+    window->Present(recorder.surface, recorder.surface.Bounds());
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            const CRgbImage screen = Capture(window);
+            return screen.Width() > 300 && screen.At(300, 300) == Rgb(MakeScreenColor(44, 44, 77));
+        }));
+
+    const CRgbImage screen = Capture(window);
+    for (int y = 0; y < CLIENT_HEIGHT; ++y)
+        for (int x = 130; x < CLIENT_WIDTH; ++x)
+            ASSERT_EQ(screen.At(x, y), Rgb(MakeScreenColor(x & 0xFF, y & 0xFF, 77)))
+                << x << "," << y;
+
+    for (const RECTANGLE& rect : {OK_RECT, CANCEL_RECT, RENDER_RECT})
+    {
+        SCOPED_TRACE(testing::Message() << "button at " << rect.left << "," << rect.top);
+        const int mid_x = (rect.left + rect.right) / 2;
+        const int mid_y = (rect.top + rect.bottom) / 2;
+        // Each edge pixel is the button's, the next one out is the surface's: the theme's
+        // minimum sizes, paddings and shadows move nothing.
+        EXPECT_NE(screen.At(rect.left, mid_y), BACKGROUND_RGB);
+        EXPECT_EQ(screen.At(rect.left - 1, mid_y), BACKGROUND_RGB);
+        EXPECT_NE(screen.At(rect.right - 1, mid_y), BACKGROUND_RGB);
+        EXPECT_EQ(screen.At(rect.right, mid_y), BACKGROUND_RGB);
+        EXPECT_NE(screen.At(mid_x, rect.top), BACKGROUND_RGB);
+        EXPECT_EQ(screen.At(mid_x, rect.top - 1), BACKGROUND_RGB);
+        EXPECT_NE(screen.At(mid_x, rect.bottom - 1), BACKGROUND_RGB);
+        EXPECT_EQ(screen.At(mid_x, rect.bottom), BACKGROUND_RGB);
+        // The label is drawn: dark pixels on the button's face inside.
+        int dark = 0;
+        for (int y = rect.top + 3; y < rect.bottom - 3; ++y)
+            for (int x = rect.left + 3; x < rect.right - 3; ++x)
+                dark += screen.At(x, y).green < 100 ? 1 : 0;
+        EXPECT_GT(dark, 10);
+    }
+}
+
+TEST_F(GtkPortTest, GtksFocusAndDefaultFollowTheFrameworks)
+{
+    CRecorder recorder;
+    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
+    ASSERT_NE(window, nullptr);
+    GtkWindow* gtk_window = GTK_WINDOW(Gtk(window)->Widget());
+    struct STATES
+    {
+        int focus;
+        int default_id;
+    };
+    for (const STATES& c : {STATES{2, 2}, STATES{0, 1}, STATES{1000, 1000}})
+    {
+        SCOPED_TRACE(testing::Message() << "focus " << c.focus << ", default " << c.default_id);
+        window->SetButtonStates(c.focus, c.default_id);
+        EXPECT_EQ(gtk_window_get_focus(gtk_window), Gtk(window)->Control(c.focus));
+        for (int id : {1, 2, 1000})
+            EXPECT_EQ(gtk_widget_has_default(Gtk(window)->Control(id)), id == c.default_id) << id;
+    }
+}
+
+// The focus cue shows in the active window only, as on Windows.
+TEST_F(GtkPortTest, FocusCueShowsOnlyWhileTheWindowIsActive)
+{
+    CRecorder recorder;
+    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
+    ASSERT_NE(window, nullptr);
+    window->SetButtonStates(1000, 1000);
+    const auto render_button = [&]
+    {
+        const CRgbImage screen = Capture(window);
+        std::vector<RGB_PIXEL> pixels;
+        for (int y = RENDER_RECT.top; y < RENDER_RECT.bottom && screen.Width() > 0; ++y)
+            for (int x = RENDER_RECT.left; x < RENDER_RECT.right; ++x)
+                pixels.push_back(screen.At(x, y));
+        return pixels;
+    };
+    Settle();
+    const std::vector<RGB_PIXEL> inactive = render_button();
+    Focus(window);
+    ASSERT_TRUE(PumpUntil([&] { return render_button() != inactive; }))
+        << "the focused button looks the same in the active window";
+    XSetInputFocus(s_display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(s_display, False);
+    EXPECT_TRUE(PumpUntil([&] { return render_button() == inactive; }))
+        << "the focus cue stayed when the window became inactive";
+}
+
+TEST_F(GtkPortTest, PresentShowsTheChangedPartWithTheControlsStillOnTop)
+{
+    CRecorder recorder;
+    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
+    ASSERT_NE(window, nullptr);
+    const SCREEN_COLOR red = MakeScreenColor(200, 0, 0);
+    // Covers the OK button and some empty client area.
+    const RECTANGLE changed{0, 0, 200, 60};
+    recorder.surface.Fill(recorder.surface.Bounds(), red);
+    window->Present(recorder.surface, changed);
+    ASSERT_TRUE(PumpUntil([&] { return Capture(window).At(150, 30) == Rgb(red); }));
+    const CRgbImage screen = Capture(window);
+    // Outside `changed` the old picture stays: only what was presented is shown.
+    EXPECT_EQ(screen.At(250, 30), BACKGROUND_RGB);
+    EXPECT_EQ(screen.At(150, 100), BACKGROUND_RGB);
+    EXPECT_EQ(screen.At(OK_RECT.left - 1, 20), Rgb(red));
+    EXPECT_NE(screen.At(OK_RECT.left + 10, OK_RECT.top + 5), Rgb(red));
+}
+
+TEST_F(GtkPortTest, LeftClickOnAButtonReportsItsIdAndNothingElse)
+{
+    CRecorder recorder;
+    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
+    ASSERT_NE(window, nullptr);
+    s_user->Click(XIdOf(window), 50, 57);
+    ASSERT_TRUE(PumpUntil([&] { return !recorder.clicks.empty(); }));
+    Settle();
+    EXPECT_EQ(recorder.clicks, std::vector<int>{2});
+    // GTK's focus stays where the framework put it (nowhere): a click moves it only through
+    // the framework.
+    EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(Gtk(window)->Widget())), nullptr);
+    EXPECT_TRUE(recorder.context_clicks.empty());
+    EXPECT_TRUE(recorder.keys.empty());
+}
+
+TEST_F(GtkPortTest, RightClickReportsTheClientPointOffTheButtonsOnly)
+{
+    CRecorder recorder;
+    PORT_WINDOW_DESC desc = RenderDialogDesc();
+    desc.controls.push_back({CONTROL_TEXT, -1, {200, 20, 300, 40}, "text"});
+    CPortWindow* window = ShowWindow(desc, &recorder);
+    ASSERT_NE(window, nullptr);
+    const WINDOW_ID id = XIdOf(window);
+    s_user->Click(id, 50, 75, BUTTON_RIGHT);   // between Cancel and Render
+    s_user->Click(id, 50, 20, BUTTON_RIGHT);   // on OK: a button's own, and buttons ignore it
+    s_user->Click(id, 250, 30, BUTTON_RIGHT);  // a text takes no clicks: the client area's
+    s_user->Click(id, 400, 300, BUTTON_RIGHT); // the image
+    ASSERT_TRUE(PumpUntil([&] { return recorder.context_clicks.size() >= 3; }));
+    Settle();
+    const std::vector<std::pair<int, int>> expected{{50, 75}, {250, 30}, {400, 300}};
+    EXPECT_EQ(recorder.context_clicks, expected);
+    EXPECT_TRUE(recorder.clicks.empty());
+}
+
+struct KEY_CASE
+{
+    const char* key;
+    std::vector<const char*> modifiers;
+    PORT_KEY expected;
+    char32_t character;
+};
+
+TEST_F(GtkPortTest, KeysReachTheFrameworkAndGtkActsOnNone)
+{
+    CRecorder recorder;
+    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
+    ASSERT_NE(window, nullptr);
+    window->SetButtonStates(2, 2);
+    Focus(window);
+    const KEY_CASE cases[] = {
+        {"Return", {}, KEY_ENTER, 0},
+        {"KP_Enter", {}, KEY_ENTER, 0},
+        {"Escape", {}, KEY_ESCAPE, 0},
+        {"Tab", {}, KEY_TAB, 0},
+        {"Tab", {"Shift_L"}, KEY_TAB, 0},
+        {"space", {}, KEY_SPACE, 0},
+        {"space", {"Alt_L"}, KEY_SPACE, 0},
+        {"Left", {}, KEY_LEFT, 0},
+        {"Right", {}, KEY_RIGHT, 0},
+        {"Up", {}, KEY_UP, 0},
+        {"Down", {}, KEY_DOWN, 0},
+        {"F1", {}, KEY_F1, 0},
+        {"F4", {"Alt_L"}, KEY_F4, 0},
+        {"F10", {"Shift_L"}, KEY_F10, 0},
+        {"Menu", {}, KEY_MENU, 0},
+        {"a", {"Shift_L"}, KEY_CHARACTER, U'a'},
+        {"r", {"Alt_L"}, KEY_CHARACTER, U'r'},
+        {"c", {"Control_L"}, KEY_CHARACTER, U'c'},
+        {"1", {}, KEY_CHARACTER, U'1'},
+        {"Home", {}, KEY_OTHER, 0},
+    };
+    for (const KEY_CASE& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.key << " with " << c.modifiers.size() << " modifiers");
+        const std::size_t before = recorder.keys.size();
+        switch (c.modifiers.size())
+        {
+        case 0:
+            s_user->Key(c.key);
+            break;
+        default:
+            s_user->Key(c.key, {c.modifiers[0]});
+            break;
+        }
+        ASSERT_TRUE(PumpUntil([&] { return recorder.keys.size() > before; }));
+        Settle();
+        ASSERT_EQ(recorder.keys.size(), before + 1);
+        const PORT_KEY_EVENT& key = recorder.keys.back();
+        EXPECT_EQ(key.key, c.expected);
+        EXPECT_EQ(key.character, c.character);
+        const auto held = [&](const char* modifier)
+        {
+            return std::find_if(c.modifiers.begin(), c.modifiers.end(),
+                                [&](const char* m)
+                                { return std::string(m) == modifier; }) != c.modifiers.end();
+        };
+        EXPECT_EQ(key.shift, held("Shift_L"));
+        EXPECT_EQ(key.ctrl, held("Control_L"));
+        EXPECT_EQ(key.alt, held("Alt_L"));
+    }
+    // A modifier alone is nobody's key.
+    const std::size_t before = recorder.keys.size();
+    s_user->Key("Shift_L");
+    Settle();
+    EXPECT_EQ(recorder.keys.size(), before);
+
+    // Enter, Space and Escape did nothing by themselves: no click, no close, no focus move.
+    EXPECT_TRUE(recorder.clicks.empty());
+    EXPECT_EQ(recorder.closes, 0);
+    EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(Gtk(window)->Widget())), Gtk(window)->Control(2));
+    EXPECT_TRUE(gtk_widget_get_mapped(Gtk(window)->Widget()));
+}
+
+// Any client of the display can send key events the keyboard could not have made.
+TEST_F(GtkPortTest, SyntheticKeyEventsWithAnyKeycodeAreHarmless)
+{
+    CRecorder recorder;
+    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
+    ASSERT_NE(window, nullptr);
+    Focus(window);
+    for (unsigned keycode : {0u, 1u, 7u, 255u})
+    {
+        for (unsigned state : {0u, 0xFFu, 0x1FFFu})
+        {
+            XEvent event{};
+            event.xkey.type = KeyPress;
+            event.xkey.window = XIdOf(window);
+            event.xkey.root = DefaultRootWindow(s_display);
+            event.xkey.keycode = keycode;
+            event.xkey.state = state;
+            event.xkey.same_screen = True;
+            XSendEvent(s_display, XIdOf(window), True, KeyPressMask, &event);
+        }
+    }
+    XSync(s_display, False);
+    Settle();
+    // Then a real key, after all of them: it arrives, so the port read them all and lives.
+    const std::size_t before = recorder.keys.size();
+    s_user->Key("Tab");
+    ASSERT_TRUE(PumpUntil([&] { return recorder.keys.size() > before; }));
+    EXPECT_EQ(recorder.keys.back().key, KEY_TAB);
+}
+
+TEST_F(GtkPortTest, CloseBoxIsReportedAndTheWindowStays)
+{
+    CRecorder recorder;
+    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
+    ASSERT_NE(window, nullptr);
+    s_user->SendCloseBox(XIdOf(window));
+    ASSERT_TRUE(PumpUntil([&] { return recorder.closes > 0; }));
+    Settle();
+    EXPECT_EQ(recorder.closes, 1);
+    EXPECT_TRUE(gtk_widget_get_mapped(Gtk(window)->Widget()));
+}
+
+TEST_F(GtkPortTest, ResizeIsReportedAndTheNewSurfaceShownAroundFixedControls)
+{
+    CRecorder recorder;
+    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
+    ASSERT_NE(window, nullptr);
+    const SCREEN_COLOR blue = MakeScreenColor(0, 0, 200);
+    recorder.resize_fill = blue;
+    XResizeWindow(s_display, XIdOf(window), 700, 500);
+    XFlush(s_display);
+    ASSERT_TRUE(PumpUntil([&] { return !recorder.resizes.empty(); }));
+    EXPECT_EQ(recorder.resizes.back(), std::make_pair(700, 500));
+    ASSERT_TRUE(PumpUntil([&] { return Capture(window).At(699, 499) == Rgb(blue); }));
+    const CRgbImage screen = Capture(window);
+    EXPECT_EQ(screen.Width(), 700);
+    EXPECT_EQ(screen.At(300, 20), Rgb(blue));
+    // The controls keep their pixels whatever the window's size.
+    EXPECT_EQ(screen.At(OK_RECT.left - 1, 20), Rgb(blue));
+    EXPECT_NE(screen.At(OK_RECT.left, 20), Rgb(blue));
+    EXPECT_EQ(screen.At(OK_RECT.right, 20), Rgb(blue));
+}
+
+TEST_F(GtkPortTest, DisabledWindowIgnoresClicksKeysAndTheCloseBoxUntilEnabled)
+{
+    CRecorder recorder;
+    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
+    ASSERT_NE(window, nullptr);
+    Focus(window);
+    const auto input = [&]
+    {
+        s_user->Click(XIdOf(window), 50, 57);
+        s_user->Click(XIdOf(window), 400, 300, BUTTON_RIGHT);
+        s_user->Key("Escape");
+        s_user->SendCloseBox(XIdOf(window));
+    };
+    window->SetEnabled(false);
+    input();
+    Settle();
+    // A GTK button reports its click a moment after the release; give it that moment.
+    PumpUntil([] { return false; }, 0.3);
+    EXPECT_TRUE(recorder.clicks.empty());
+    EXPECT_TRUE(recorder.context_clicks.empty());
+    EXPECT_TRUE(recorder.keys.empty());
+    EXPECT_EQ(recorder.closes, 0);
+
+    window->SetEnabled(true);
+    input();
+    ASSERT_TRUE(PumpUntil([&] { return recorder.closes > 0 && !recorder.clicks.empty(); }));
+    EXPECT_EQ(recorder.clicks, std::vector<int>{2});
+    EXPECT_EQ(recorder.context_clicks.size(), 1u);
+    EXPECT_EQ(recorder.keys.size(), 1u);
+}
+
+TEST_F(GtkPortTest, IconsGoToTheWindowManagerWithTheirAlpha)
+{
+    CRecorder recorder;
+    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
+    ASSERT_NE(window, nullptr);
+    // 0xAABBGGRR: opaque red, and a transparent pixel.
+    ICON_IMAGE large{32, 32, 4, std::vector<std::uint32_t>(32 * 32, 0xFF0000FFu)};
+    large.pixels[1] = 0x00000000u;
+    ICON_IMAGE small{16, 16, 4, std::vector<std::uint32_t>(16 * 16, 0xFFFF0000u)};
+    window->SetIcons(&large, &small);
+    Settle();
+    const PROPERTY icon = Property(XIdOf(window), "_NET_WM_ICON");
+    // Width, height, then ARGB pixels, for each image.
+    const std::vector<unsigned long>& words = icon.items;
+    ASSERT_EQ(words.size(), 2 + 32 * 32 + 2 + 16 * 16u);
+    EXPECT_EQ(words[0], 32u);
+    EXPECT_EQ(words[1], 32u);
+    EXPECT_EQ(words[2] & 0xFFFFFFFFu, 0xFFFF0000u);
+    EXPECT_EQ((words[3] >> 24) & 0xFF, 0u);
+    EXPECT_EQ(words[2 + 32 * 32], 16u);
+    EXPECT_EQ(words[2 + 32 * 32 + 2] & 0xFFFFFFFFu, 0xFF0000FFu);
+}
+
+TEST_F(GtkPortTest, WithoutWindowManagerMaximiseFillsTheScreenAndRestoreReturns)
+{
+    CRecorder recorder;
+    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
+    ASSERT_NE(window, nullptr);
+    window->Maximise();
+    ASSERT_TRUE(PumpUntil([&] { return !recorder.resizes.empty(); }));
+    // Xvfb's screen, with no window manager to reserve part of it.
+    EXPECT_EQ(recorder.resizes.back(), std::make_pair(1280, 1024));
+    EXPECT_TRUE(window->IsMaximised());
+    window->Restore();
+    EXPECT_FALSE(window->IsMaximised());
+    ASSERT_TRUE(PumpUntil([&] { return recorder.resizes.size() >= 2; }));
+    EXPECT_EQ(recorder.resizes.back(), std::make_pair(CLIENT_WIDTH, CLIENT_HEIGHT));
+}
+
+// A manager maximises through its own buttons and keys too; what it shows is read back.
+TEST_F(GtkPortTest, MaximisedIsWhatTheWindowManagerShows)
+{
+    CRecorder recorder;
+    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->IsMaximised());
+    const Atom state = XInternAtom(s_display, "_NET_WM_STATE", False);
+    const Atom both[] = {XInternAtom(s_display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                         XInternAtom(s_display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+    struct STATE_CASE
+    {
+        int count; // how many of `both`, in order
+        bool maximised;
+    };
+    for (const STATE_CASE& c : {STATE_CASE{2, true}, STATE_CASE{1, false}, STATE_CASE{0, false}})
+    {
+        XChangeProperty(s_display, XIdOf(window), state, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(both), c.count);
+        XSync(s_display, False);
+        EXPECT_TRUE(PumpUntil([&] { return window->IsMaximised() == c.maximised; }))
+            << c.count << " of the two states";
+    }
+}
+
+TEST_F(GtkPortTest, UnmappedWindowIsReportedMinimisedAndRestoreMapsItAgain)
+{
+    CRecorder recorder;
+    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
+    ASSERT_NE(window, nullptr);
+    // What a window manager does to iconify a client.
+    XUnmapWindow(s_display, XIdOf(window));
+    XFlush(s_display);
+    ASSERT_TRUE(PumpUntil([&] { return !recorder.minimise_reports.empty(); }));
+    EXPECT_EQ(recorder.minimise_reports, std::vector<bool>{true});
+
+    window->Restore();
+    ASSERT_TRUE(PumpUntil([&] { return recorder.minimise_reports.size() >= 2; }));
+    EXPECT_EQ(recorder.minimise_reports, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(s_user->IsShown(XIdOf(window)));
+}
+
+struct MENU_CASE
+{
+    std::vector<const char*> keys;
+    int expected;
+};
+
+TEST_F(GtkPortTest, PopupMenuAnswersTheItemChosenByMnemonicOrNone)
+{
+    CRecorder recorder;
+    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
+    ASSERT_NE(window, nullptr);
+    Focus(window);
+    const std::vector<PORT_MENU_ITEM> items{
+        {false, 0xF120, "元のサイズに戻す(&R)", false, false},
+        {false, 0xF010, "移動(&M)", true, false},
+        {true, 0, "", true, false},
+        {false, 0xF060, "閉じる(&C)", true, true},
+    };
+    const MENU_CASE cases[] = {
+        {{"m"}, 0xF010},
+        {{"c"}, 0xF060},
+        {{"Escape"}, 0},
+        // A disabled item's letter chooses nothing; the menu stays until Escape.
+        {{"r", "Escape"}, 0},
+    };
+    for (const MENU_CASE& c : cases)
+    {
+        SCOPED_TRACE(c.keys.front());
+        std::atomic<bool> seen{false};
+        std::atomic<int> menu_x{-1}, menu_y{-1};
+        // The menu runs its own loop on this thread; a second connection plays the user,
+        // through plain Xlib: the harness's display object would take over GDK's error handler.
+        std::thread user(
+            [&]
+            {
+                Display* display = XOpenDisplay(s_server->DisplayName().c_str());
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (!seen && std::chrono::steady_clock::now() < deadline)
+                {
+                    Window root = 0, parent = 0, *children = nullptr;
+                    unsigned count = 0;
+                    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children,
+                               &count);
+                    for (unsigned i = 0; i < count && !seen; ++i)
+                    {
+                        // GTK maps a menu off the screen first, then moves it into place.
+                        XWindowAttributes attributes;
+                        if (XGetWindowAttributes(display, children[i], &attributes) &&
+                            attributes.override_redirect && attributes.map_state == IsViewable &&
+                            attributes.x >= 0 && attributes.y >= 0)
+                        {
+                            menu_x = attributes.x;
+                            menu_y = attributes.y;
+                            seen = true;
+                        }
+                    }
+                    if (children != nullptr)
+                        XFree(children);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+                for (const char* key : c.keys)
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(key));
+                    XTestFakeKeyEvent(display, code, True, CurrentTime);
+                    XTestFakeKeyEvent(display, code, False, CurrentTime);
+                    XFlush(display);
+                }
+                XCloseDisplay(display);
+            });
+        const int chosen = window->TrackPopupMenu(items, 40, 75);
+        user.join();
+        ASSERT_TRUE(seen) << "no menu window appeared";
+        EXPECT_EQ(chosen, c.expected);
+        int origin_x = 0, origin_y = 0;
+        gdk_window_get_origin(gtk_widget_get_window(Gtk(window)->Widget()), &origin_x, &origin_y);
+        // At the point asked for, give or take the theme's margin around the menu.
+        EXPECT_NEAR(menu_x, origin_x + 40, 8);
+        EXPECT_NEAR(menu_y, origin_y + 75, 8);
+        PumpUntil([&] { return s_user->Popups().empty(); });
+    }
+}
+
+// The window menu shows Alt+F4 beside Close, and greys Move and Size where no window
+// manager can carry them out.
+TEST_F(GtkPortTest, SystemMenuShowsAltF4AndGreysMoveAndSizeWithoutAWindowManager)
+{
+    CRecorder recorder;
+    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
+    ASSERT_NE(window, nullptr);
+    window->SetSystemMenu({{false, SC_MOVE, "移動(&M)", true, false},
+                           {false, SC_SIZE, "サイズ変更(&S)", true, false},
+                           {true, 0, "", true, false},
+                           {false, SC_CLOSE, "閉じる(&C)", true, true}});
+    Focus(window);
+    struct ITEM
+    {
+        std::string label;
+        std::string accelerator;
+        bool sensitive;
+    };
+    std::vector<ITEM> seen;
+    // Read while the menu is up, from GTK's own widgets, then dismissed.
+    const guint reader = g_timeout_add(
+        50,
+        [](gpointer data) -> gboolean
+        {
+            auto* seen = static_cast<std::vector<ITEM>*>(data);
+            for (GList* l = gtk_window_list_toplevels(); l != nullptr; l = l->next)
+            {
+                GtkWidget* toplevel = GTK_WIDGET(l->data);
+                if (!GTK_IS_WINDOW(toplevel) || !gtk_widget_get_mapped(toplevel) ||
+                    gtk_window_get_window_type(GTK_WINDOW(toplevel)) != GTK_WINDOW_POPUP)
+                    continue;
+                GtkWidget* menu = gtk_bin_get_child(GTK_BIN(toplevel));
+                if (!GTK_IS_MENU(menu))
+                    continue;
+                GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+                for (GList* c = children; c != nullptr; c = c->next)
+                {
+                    GtkWidget* label = gtk_bin_get_child(GTK_BIN(c->data));
+                    if (!GTK_IS_ACCEL_LABEL(label))
+                        continue;
+                    guint key = 0;
+                    GdkModifierType modifiers{};
+                    gtk_accel_label_get_accel(GTK_ACCEL_LABEL(label), &key, &modifiers);
+                    gchar* accelerator =
+                        key != 0 ? gtk_accelerator_get_label(key, modifiers) : g_strdup("");
+                    seen->push_back({gtk_label_get_text(GTK_LABEL(label)), accelerator,
+                                     gtk_widget_is_sensitive(GTK_WIDGET(c->data)) != FALSE});
+                    g_free(accelerator);
+                }
+                g_list_free(children);
+                gtk_menu_shell_cancel(GTK_MENU_SHELL(menu));
+                return G_SOURCE_REMOVE;
+            }
+            return G_SOURCE_CONTINUE;
+        },
+        &seen);
+    const int chosen = window->TrackSystemMenu(0, 0);
+    g_source_remove(reader);
+    EXPECT_EQ(chosen, 0);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].label, "移動(M)");
+    EXPECT_FALSE(seen[0].sensitive);
+    EXPECT_FALSE(seen[1].sensitive);
+    EXPECT_EQ(seen[2].label, "閉じる(C)");
+    EXPECT_EQ(seen[2].accelerator, "Alt+F4");
+    EXPECT_TRUE(seen[2].sensitive);
+}
+
+// The display's scale changes while the program runs (a desktop's setting, a move to
+// another monitor): the whole window lays itself out again, client pixels unchanged.
+TEST_F(GtkPortTest, ScaleChangeWhileRunningLaysTheWindowOutAgain)
+{
+    CRecorder recorder;
+    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
+    ASSERT_NE(window, nullptr);
+    GdkScreen* screen = gdk_screen_get_default();
+    const double before = gdk_screen_get_resolution(screen);
+    gdk_screen_set_resolution(screen, 144.0);
+    EXPECT_DOUBLE_EQ(Gtk(window)->Scale(), 1.5);
+    const bool relaid = PumpUntil(
+        [&]
+        {
+            int width = 0, height = 0;
+            s_user->Size(XIdOf(window), &width, &height);
+            GtkAllocation render;
+            gtk_widget_get_allocation(Gtk(window)->Control(1000), &render);
+            return width == 857 && height == 666 && render.x == 18 && render.y == 120 &&
+                   render.width == 134 && render.height == 69;
+        });
+    gdk_screen_set_resolution(screen, before);
+    EXPECT_TRUE(relaid) << "the window and Render are not at 1.5 times their client pixels";
+    // The framework's client size did not change: no resize reaches it.
+    EXPECT_TRUE(recorder.resizes.empty());
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            int width = 0, height = 0;
+            s_user->Size(XIdOf(window), &width, &height);
+            return width == CLIENT_WIDTH && height == CLIENT_HEIGHT;
+        }));
+}
+
+// The picture stretched into the client has an image element over it, named for what it
+// shows, where assistive technology finds it.
+TEST_F(GtkPortTest, StretchedPictureHasANamedImageOverIt)
+{
+    CRecorder recorder;
+    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
+    ASSERT_NE(window, nullptr);
+    const std::vector<std::uint8_t> source(4 * 4 * 4, 200);
+    window->PresentImages({{{120, 10, 544, 434},
+                            {120, 10, 544, 434},
+                            {source.data(), 4, 4, 16},
+                            "the start gradient"}});
+    GtkWidget* picture = Gtk(window)->Picture();
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            GtkAllocation allocation;
+            gtk_widget_get_allocation(picture, &allocation);
+            return gtk_widget_get_mapped(picture) && allocation.x == 120 && allocation.y == 10 &&
+                   allocation.width == 424 && allocation.height == 424;
+        }));
+    AtkObject* accessible = gtk_widget_get_accessible(picture);
+    EXPECT_EQ(atk_object_get_role(accessible), ATK_ROLE_IMAGE);
+    EXPECT_STREQ(atk_object_get_name(accessible), "the start gradient");
+    // Drawn over by something else, it is gone.
+    window->Present(recorder.surface, recorder.surface.Bounds());
+    EXPECT_FALSE(gtk_widget_get_visible(picture));
+}
+
+// Tests in a child process of their own: GTK opens one display for the process.
+class GtkPortProcessTest : public testing::Test
+{
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+struct OPEN_CASE
+{
+    const char* display;
+    const char* wayland_display;
+    const char* message;
+};
+
+TEST_F(GtkPortProcessTest, OpenNamesTheDisplaysItCannotOpen)
+{
+    // No server listens there: Xvfb's sockets are /tmp/.X11-unix/X<n> for small n, and
+    // Wayland's are in XDG_RUNTIME_DIR.
+    const OPEN_CASE cases[] = {
+        {nullptr, nullptr, "^cannot open display \\(DISPLAY is not set\\)$"},
+        {":4095", nullptr, "^cannot open display \":4095\"$"},
+        {nullptr, "quorle-test-none", "^cannot open display \"quorle-test-none\"$"},
+        {":4095", "quorle-test-none", "^cannot open display \"quorle-test-none\" or \":4095\"$"},
+    };
+    for (const OPEN_CASE& c : cases)
+    {
+        EXPECT_EXIT(
+            {
+                if (c.display != nullptr)
+                    setenv("DISPLAY", c.display, 1);
+                else
+                    unsetenv("DISPLAY");
+                if (c.wayland_display != nullptr)
+                    setenv("WAYLAND_DISPLAY", c.wayland_display, 1);
+                else
+                    unsetenv("WAYLAND_DISPLAY");
+                std::string error;
+                const bool opened = TestPort().Open(&error);
+                std::fputs(error.c_str(), stderr);
+                _exit(opened ? 0 : 2);
+            },
+            testing::ExitedWithCode(2), c.message);
+    }
+}
+
+TEST_F(GtkPortProcessTest, LostServerEndsTheProcessWithOneLine)
+{
+    if (!CXvfbServer::Installed())
+        GTEST_SKIP() << "Xvfb is not installed";
+    EXPECT_EXIT(
+        {
+            // Should the port hang instead, the alarm turns that into a failure.
+            alarm(20);
+            CXvfbServer server;
+            server.Start();
+            setenv("DISPLAY", server.DisplayName().c_str(), 1);
+            unsetenv("WAYLAND_DISPLAY");
+            std::string error;
+            if (!TestPort().Open(&error))
+                _exit(4);
+            CRecorder recorder;
+            auto window = TestPort().OpenWindow(RenderDialogDesc(), &recorder, &error);
+            window->Show();
+            window->Present(recorder.surface, recorder.surface.Bounds());
+            PumpUntil([&] { return gtk_widget_get_mapped(Gtk(window.get())->Widget()); });
+            kill(server.Pid(), SIGKILL);
+            for (;;)
+                TestPort().WaitEvents();
+        },
+        testing::ExitedWithCode(1), "^[^\n]*: lost the connection to the X server\n$");
+}
+
+// At 144 DPI the framework still lays out in client pixels; the window is 1.5 times larger.
+TEST_F(GtkPortProcessTest, XftDpiScalesTheWindowNotTheFrameworksMetrics)
+{
+    if (!CXvfbServer::Installed())
+        GTEST_SKIP() << "Xvfb is not installed";
+    EXPECT_EXIT(
+        {
+            CXvfbServer server;
+            server.Start();
+            CXDisplay(server.DisplayName()).SetResources("Xft.dpi:\t144\n");
+            setenv("DISPLAY", server.DisplayName().c_str(), 1);
+            unsetenv("WAYLAND_DISPLAY");
+            std::string error;
+            if (!TestPort().Open(&error))
+                _exit(4);
+            std::string warning;
+            const PORT_FONT_METRICS metrics =
+                TestPort().MeasureFont({DIALOG_FACE, 9, 0}, "OK", &warning);
+            CRecorder recorder;
+            auto window = TestPort().OpenWindow(RenderDialogDesc(), &recorder, &error);
+            const bool scaled = Gtk(window.get())->Scale() == 1.5;
+            _exit(metrics.pixel_size == 12 && metrics.height == 13 && scaled ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+} // namespace
