@@ -110,6 +110,7 @@ CRgbImage CQuorleSession::WaitForImage(FRAME_CONTENT content, DIALOG_LAYOUT layo
                                  std::to_string(client.Height()) + " dialog did not show " +
                                  Describe(content) + " within " + std::to_string(timeout.count()) +
                                  " ms: " + diff.first + "\n" + Context());
+    m_face = DialogFace(client);
     return client;
 }
 

@@ -21,10 +21,6 @@ inline constexpr PIXEL_RECT OK_BUTTON{12, 11, 88, 23};
 inline constexpr PIXEL_RECT CANCEL_BUTTON{12, 46, 88, 23};
 inline constexpr PIXEL_RECT RENDER_BUTTON{12, 80, 89, 46};
 
-// The Linux program's dialog face, under everything the dialog does not draw itself (the FLTK
-// port's colours never change).
-inline constexpr RGB_PIXEL FACE_COLOR{240, 240, 240};
-
 // The dialog's face as a client picture shows it, whatever colour the system has for it: its
 // top-left pixel, which no control and no picture ever covers; black for an empty client.
 RGB_PIXEL DialogFace(const CRgbImage& client);
@@ -87,6 +83,9 @@ public:
     CRgbImage WaitForImage(FRAME_CONTENT content, DIALOG_LAYOUT layout = LAYOUT_STANDARD,
                            std::chrono::milliseconds timeout = IMAGE_TIMEOUT);
 
+    // The face of the last picture WaitForImage returned.
+    RGB_PIXEL Face() const { return m_face; }
+
     // The display's scale the checks and clicks assume; 1 unless set.
     void SetScale(const DISPLAY_SCALE& scale) { m_scale = scale; }
     const DISPLAY_SCALE& Scale() const { return m_scale; }
@@ -111,4 +110,5 @@ private:
     WINDOW_ID m_main = 0;
     std::chrono::steady_clock::time_point m_start;
     DISPLAY_SCALE m_scale;
+    RGB_PIXEL m_face;
 };

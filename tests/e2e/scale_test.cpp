@@ -96,6 +96,7 @@ TEST_P(QuorleScaled, AboutBoxAndItsIconScaleToo)
 
     // The 32 x 32 image drawn at the device size by nearest neighbour, on the face where it
     // is transparent.
+    const RGB_PIXEL face = m_quorle->Face();
     const ICON_SOURCE source = ReadIconSource(QUORLE_ICON_SOURCE);
     const auto image = std::find_if(source.images.begin(), source.images.end(),
                                     [](const ICON_SOURCE_IMAGE& i) { return i.width == 32; });
@@ -108,7 +109,7 @@ TEST_P(QuorleScaled, AboutBoxAndItsIconScaleToo)
             const std::uint32_t pixel =
                 source.Pixel(*image, x * 32 / icon.width, y * 32 / icon.height);
             expected.Set(x, y,
-                         pixel == 0 ? FACE_COLOR
+                         pixel == 0 ? face
                                     : RGB_PIXEL{static_cast<std::uint8_t>(pixel),
                                                 static_cast<std::uint8_t>(pixel >> 8),
                                                 static_cast<std::uint8_t>(pixel >> 16)});

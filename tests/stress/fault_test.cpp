@@ -540,7 +540,7 @@ TEST_P(ExtremeSize, DrawsOnlyInsideTheClientAreaAndRecovers)
         [&]
         {
             const CRgbImage screen = desktop.CaptureScreen();
-            diff = CheckVisiblePart(screen, x0, y0, c.width, c.height, FRAME_SPHERE);
+            diff = CheckVisiblePart(screen, x0, y0, c.width, c.height, FRAME_SPHERE, quorle.Face());
             if (diff.empty())
                 diff = CompareOutsideWindow(before, screen, window);
             return diff.empty();

@@ -497,7 +497,7 @@ void CSoak::CheckPicture()
                 [&]
                 {
                     diff = CheckVisiblePart(m_desktop->CaptureScreen(), x0, y0, m_model.width,
-                                            m_model.height, content);
+                                            m_model.height, content, m_quorle->Face());
                     return diff.empty();
                 },
                 IMAGE_TIMEOUT, milliseconds(20)))

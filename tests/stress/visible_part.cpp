@@ -1,13 +1,11 @@
 // Comparing the visible part of a client area, pixel by pixel, with what it should show.
 #include "visible_part.h"
 
-#include "quorle_session.h"
-
 #include <algorithm>
 #include <string>
 
 IMAGE_DIFF CheckVisiblePart(const CRgbImage& screen, int x0, int y0, int width, int height,
-                            FRAME_CONTENT content)
+                            FRAME_CONTENT content, RGB_PIXEL face)
 {
     const int side = ImageSide(width, height);
     const CRgbImage image = ExpectedImage(content, side);
@@ -17,9 +15,8 @@ IMAGE_DIFF CheckVisiblePart(const CRgbImage& screen, int x0, int y0, int width, 
         for (int sx = std::max(x0 + IMAGE_LEFT, 0); sx < std::min(x0 + width, screen.Width()); ++sx)
         {
             const int cx = sx - x0, cy = sy - y0;
-            const RGB_PIXEL expected = image_rect.Contains(cx, cy)
-                                           ? image.At(cx - IMAGE_LEFT, cy - IMAGE_TOP)
-                                           : FACE_COLOR;
+            const RGB_PIXEL expected =
+                image_rect.Contains(cx, cy) ? image.At(cx - IMAGE_LEFT, cy - IMAGE_TOP) : face;
             if (screen.At(sx, sy) != expected && diff.mismatches++ == 0)
                 diff.first = "client (" + std::to_string(cx) + ", " + std::to_string(cy) + ") is " +
                              Describe(screen.At(sx, sy)) + ", expected " + Describe(expected);

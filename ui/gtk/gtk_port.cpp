@@ -148,6 +148,11 @@ std::unique_ptr<CPortWindow> CGtkPort::OpenWindow(const PORT_WINDOW_DESC& desc,
     return std::make_unique<CGtkWindow>(desc, events, FontClass(family, desc.font.point_size));
 }
 
+PORT_SYSTEM_COLORS CGtkPort::SystemColors() const
+{
+    return ThemeColors();
+}
+
 void CGtkPort::WaitEvents()
 {
     g_main_context_iteration(nullptr, TRUE);

@@ -22,6 +22,8 @@ public:
                                             std::string* error) override;
     void WaitEvents() override;
     bool HasNativeWindowMenu() const override { return false; }
+    // The GTK theme's, as it is now: each window tells the framework when it changes.
+    PORT_SYSTEM_COLORS SystemColors() const override;
 
 private:
     // The installed family a template's face stands for, once it has been matched.

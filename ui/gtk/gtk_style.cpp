@@ -1,9 +1,11 @@
-// The dialogs' style sheet: no theme minimum or padding moves a control, and each dialog
-// font as a class.
+// The dialogs' style sheet (no theme minimum or padding moves a control, and each dialog
+// font as a class), and the colours the theme names.
 #include "ui/gtk/gtk_style.h"
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -47,6 +49,21 @@ std::string CssString(const std::string& text)
     return quoted + "\"";
 }
 
+// What a theme that names none of its colours would show: the classic dialog.
+constexpr PORT_SYSTEM_COLORS CLASSIC_COLORS = {
+    MakeScreenColor(240, 240, 240), MakeScreenColor(0, 0, 0), MakeScreenColor(0, 120, 215),
+    MakeScreenColor(100, 100, 100)};
+
+SCREEN_COLOR NamedColor(GtkStyleContext* style, const char* name, SCREEN_COLOR otherwise)
+{
+    GdkRGBA color;
+    if (!gtk_style_context_lookup_color(style, name, &color))
+        return otherwise;
+    const auto channel = [](double value)
+    { return static_cast<int>(std::lround(std::clamp(value, 0.0, 1.0) * 255)); };
+    return MakeScreenColor(channel(color.red), channel(color.green), channel(color.blue));
+}
+
 void LoadStyleSheet()
 {
     std::string css = CONTROLS_CSS;
@@ -82,4 +99,25 @@ std::string FontClass(const std::string& family, int points)
     classes.emplace(key, name);
     LoadStyleSheet();
     return name;
+}
+
+PORT_SYSTEM_COLORS ThemeColors()
+{
+    // A context for a dialog window, which sees the theme's named colours for the screen.
+    static GtkStyleContext* const style = []
+    {
+        GtkStyleContext* context = gtk_style_context_new();
+        GtkWidgetPath* path = gtk_widget_path_new();
+        gtk_widget_path_append_type(path, GTK_TYPE_WINDOW);
+        gtk_style_context_set_path(context, path);
+        gtk_widget_path_unref(path);
+        gtk_style_context_set_screen(context, gdk_screen_get_default());
+        gtk_style_context_add_class(context, DIALOG_CLASS);
+        return context;
+    }();
+    // The names GTK's own themes define (Adwaita and the themes built like it).
+    return {NamedColor(style, "theme_bg_color", CLASSIC_COLORS.face),
+            NamedColor(style, "theme_fg_color", CLASSIC_COLORS.text),
+            NamedColor(style, "theme_selected_bg_color", CLASSIC_COLORS.highlight),
+            NamedColor(style, "borders", CLASSIC_COLORS.frame)};
 }

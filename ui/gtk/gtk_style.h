@@ -1,6 +1,8 @@
-// Our style for the dialogs' GTK widgets: exact rectangles whatever the theme's minimum sizes
-// and paddings, and the dialog font.
+// Our style for the dialogs' GTK widgets (exact rectangles whatever the theme's minimum sizes
+// and paddings, and the dialog font), and the theme's colours.
 #pragma once
+
+#include "ui/port.h"
 
 #include <string>
 
@@ -12,3 +14,7 @@ void InstallDialogStyle();
 
 // The CSS class that sets `family` at `points` on a widget and everything inside it.
 std::string FontClass(const std::string& family, int points);
+
+// The theme's colours for a dialog as the theme has them now: its window background, text,
+// selection and borders.
+PORT_SYSTEM_COLORS ThemeColors();

@@ -14,9 +14,13 @@
 
 namespace
 {
-// The dialog face under everything the framework has not presented yet.
-const std::uint32_t FACE = 0xF0F0F0;
 const char ID_KEY[] = "quorle-id";
+
+// The screen's 0x00RRGGBB.
+std::uint32_t DeviceColor(SCREEN_COLOR color)
+{
+    return (color & 0xFFu) << 16 | (color & 0xFF00u) | (color >> 16 & 0xFFu);
+}
 
 int IdOf(GtkWidget* widget)
 {
@@ -36,7 +40,8 @@ CGtkWindow::CGtkWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events,
     : m_events(events), m_desc(desc), m_window(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
       m_layout(gtk_layout_new(nullptr, nullptr)), m_picture(gtk_image_new()),
       m_owner(static_cast<CGtkWindow*>(desc.owner)), m_font_class(font_class),
-      m_client_width(desc.client_width), m_client_height(desc.client_height)
+      m_client_width(desc.client_width), m_client_height(desc.client_height),
+      m_colors(ThemeColors())
 {
     if (m_owner != nullptr)
         m_owner->m_owned.push_back(this);
@@ -106,6 +111,7 @@ CGtkWindow::CGtkWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events,
     g_signal_connect_after(m_window, "realize", G_CALLBACK(OnRealize), this);
     g_signal_connect(m_window, "notify::scale-factor", G_CALLBACK(OnScaleChanged), this);
     g_signal_connect(m_window, "notify::focus-visible", G_CALLBACK(OnFocusVisible), this);
+    g_signal_connect(m_window, "style-updated", G_CALLBACK(OnStyleUpdated), this);
     g_signal_connect(gtk_widget_get_screen(m_window), "notify::resolution",
                      G_CALLBACK(OnScaleChanged), this);
     g_signal_connect(m_layout, "draw", G_CALLBACK(OnDraw), this);
@@ -232,7 +238,7 @@ void CGtkWindow::ResizeClient()
     GtkAllocation allocation;
     gtk_widget_get_allocation(m_layout, &allocation);
     m_client.Resize(allocation.width * m_device_scale, allocation.height * m_device_scale,
-                    CClientScale(Scale()), m_surface, FACE);
+                    CClientScale(Scale()), m_surface, DeviceColor(m_colors.face));
     if (m_client_image != nullptr)
         cairo_surface_destroy(m_client_image);
     m_client_image = cairo_image_surface_create_for_data(
@@ -594,4 +600,16 @@ void CGtkWindow::OnFocusVisible(GObject*, GParamSpec*, CGtkWindow* self)
 {
     if (!gtk_window_get_focus_visible(GTK_WINDOW(self->m_window)))
         gtk_window_set_focus_visible(GTK_WINDOW(self->m_window), TRUE);
+}
+
+// A new theme restyles every widget; the framework hears of it once its colours differ.
+void CGtkWindow::OnStyleUpdated(GtkWidget*, CGtkWindow* self)
+{
+    const PORT_SYSTEM_COLORS colors = ThemeColors();
+    if (colors.face == self->m_colors.face && colors.text == self->m_colors.text &&
+        colors.highlight == self->m_colors.highlight && colors.frame == self->m_colors.frame)
+        return;
+    self->m_colors = colors;
+    if (self->m_events != nullptr)
+        self->m_events->OnPortSystemColorsChanged();
 }

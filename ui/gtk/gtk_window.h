@@ -64,6 +64,7 @@ private:
     static void OnClicked(GtkButton* button, CGtkWindow* self);
     static void OnScaleChanged(GObject*, GParamSpec*, CGtkWindow* self);
     static void OnFocusVisible(GObject*, GParamSpec*, CGtkWindow* self);
+    static void OnStyleUpdated(GtkWidget*, CGtkWindow* self);
 
     // GTK coordinates of a client pixel: the text resolution's part of the scale.
     int ToGtk(int logical) const;
@@ -98,6 +99,7 @@ private:
     int m_client_width;
     int m_client_height;
     const CSurface* m_surface = nullptr;
+    PORT_SYSTEM_COLORS m_colors; // the theme's, as the framework was last told them
     CScaledClient m_client;
     cairo_surface_t* m_client_image = nullptr; // m_client's pixels, as cairo draws them
     // Without a window manager, maximising fills the work area and remembers this.

@@ -97,6 +97,7 @@ public:
     void OnPortContextClick(int x, int y) override { context_clicks.push_back({x, y}); }
     void OnPortClose() override { ++closes; }
     void OnPortSysCommand(unsigned command, std::intptr_t) override { commands.push_back(command); }
+    void OnPortSystemColorsChanged() override { ++color_changes; }
 
     CSurface surface;
     SCREEN_COLOR resize_fill = BACKGROUND;
@@ -108,6 +109,7 @@ public:
     std::vector<std::pair<int, int>> context_clicks;
     int closes = 0;
     std::vector<unsigned> commands;
+    int color_changes = 0;
 };
 
 PORT_WINDOW_DESC RenderDialogDesc()
@@ -1031,6 +1033,28 @@ TEST_F(GtkPortTest, StretchedPictureHasANamedImageOverIt)
     // Drawn over by something else, it is gone.
     window->Present(recorder.surface, recorder.surface.Bounds());
     EXPECT_FALSE(gtk_widget_get_visible(picture));
+}
+
+// The colours come from the GTK theme, and follow it when it changes while the program runs.
+TEST_F(GtkPortTest, ColoursAreTheThemesAndATheChangeIsReported)
+{
+    CRecorder recorder;
+    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
+    ASSERT_NE(window, nullptr);
+    // Adwaita's window background and text (no other theme is set on the test's display).
+    EXPECT_EQ(TestPort().SystemColors().face, MakeScreenColor(0xf6, 0xf5, 0xf4));
+    EXPECT_EQ(TestPort().SystemColors().text, MakeScreenColor(0x2e, 0x34, 0x36));
+    GtkSettings* settings = gtk_settings_get_default();
+    g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
+    const bool changed = PumpUntil([&] { return recorder.color_changes > 0; });
+    const PORT_SYSTEM_COLORS dark = TestPort().SystemColors();
+    g_object_set(settings, "gtk-application-prefer-dark-theme", FALSE, nullptr);
+    ASSERT_TRUE(changed) << "the framework was not told of the dark theme";
+    // Adwaita's dark variant: a dark face, light text.
+    EXPECT_EQ(dark.face, MakeScreenColor(0x35, 0x35, 0x35));
+    EXPECT_EQ(dark.text, MakeScreenColor(0xee, 0xee, 0xec));
+    EXPECT_TRUE(PumpUntil([&] { return recorder.color_changes > 1; }));
+    EXPECT_EQ(TestPort().SystemColors().face, MakeScreenColor(0xf6, 0xf5, 0xf4));
 }
 
 // Tests in a child process of their own: GTK opens one display for the process.
