@@ -2,6 +2,7 @@
 #include "ui/gtk/gtk_popup_menu.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -9,7 +10,53 @@ struct MENU_RUN
 {
     bool done = false;
     int chosen = 0;
+    std::vector<std::pair<gunichar, GtkWidget*>> mnemonics; // lower case
 };
+
+// The letter after the item's '&' mark, in lower case; 0 when it has none.
+gunichar MnemonicOf(const std::string& text)
+{
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+    {
+        if (text[i] != '&')
+            continue;
+        if (text[i + 1] == '&')
+        {
+            ++i;
+            continue;
+        }
+        const gunichar letter = g_utf8_get_char_validated(text.c_str() + i + 1, -1);
+        return letter == static_cast<gunichar>(-1) || letter == static_cast<gunichar>(-2)
+                   ? 0
+                   : g_unichar_tolower(letter);
+    }
+    return 0;
+}
+
+// Mnemonics by the character the key types. GTK's own match goes through key codes and
+// misses the keys of a virtual keyboard's map under Wayland.
+gboolean OnMenuKey(GtkWidget* menu, GdkEventKey* event, MENU_RUN* run)
+{
+    if ((event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) != 0)
+        return FALSE;
+    const gunichar character = g_unichar_tolower(gdk_keyval_to_unicode(event->keyval));
+    if (character == 0)
+        return FALSE;
+    bool any = false;
+    for (const auto& [letter, item] : run->mnemonics)
+    {
+        if (letter != character)
+            continue;
+        any = true;
+        if (gtk_widget_is_sensitive(item))
+        {
+            gtk_menu_shell_activate_item(GTK_MENU_SHELL(menu), item, TRUE);
+            return TRUE;
+        }
+    }
+    // A disabled item's letter chooses nothing, and nothing else either.
+    return any;
+}
 
 void OnActivate(GtkMenuItem* item, MENU_RUN* run)
 {
@@ -91,6 +138,8 @@ int RunPopupMenu(GtkWidget* window, const std::vector<PORT_MENU_ITEM>& items,
                          [&item](const MENU_SHORTCUT& s) { return s.id == item.id; });
         GtkWidget* widget = MakeItem(item, shortcut != shortcuts.end() ? &*shortcut : nullptr);
         g_signal_connect(widget, "activate", G_CALLBACK(OnActivate), &run);
+        if (const gunichar letter = MnemonicOf(item.text))
+            run.mnemonics.emplace_back(letter, widget);
         gtk_menu_shell_append(GTK_MENU_SHELL(menu), widget);
         any = true;
     }
@@ -102,6 +151,7 @@ int RunPopupMenu(GtkWidget* window, const std::vector<PORT_MENU_ITEM>& items,
     gtk_widget_show_all(menu);
     gtk_menu_attach_to_widget(GTK_MENU(menu), window, nullptr);
     g_signal_connect(menu, "deactivate", G_CALLBACK(OnDeactivate), &run);
+    g_signal_connect(menu, "key-press-event", G_CALLBACK(OnMenuKey), &run);
     // The event that asked for the menu (a key or a click) lets it take the pointer and the
     // keyboard. Asked for outside any input, a key press of now stands in for it.
     GdkEvent* trigger = gtk_get_current_event();
