@@ -4,20 +4,28 @@
 #include <glib.h>
 
 #include <cerrno> // program_invocation_short_name
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
 namespace
 {
 // GDK's Wayland backend logs one "Error ..." message and exits when reading from, flushing
-// or dispatching the connection fails; that is the compositor gone.
-void OnGdkMessage(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer)
+// or dispatching the connection fails: the compositor has gone.
+GLogWriterOutput WriteLog(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer)
 {
-    if (message == nullptr || !g_str_has_prefix(message, "Error"))
+    const char* domain = nullptr;
+    const char* message = nullptr;
+    for (gsize i = 0; i < count; ++i)
     {
-        g_log_default_handler(domain, level, message, nullptr);
-        return;
+        if (std::strcmp(fields[i].key, "GLIB_DOMAIN") == 0)
+            domain = static_cast<const char*>(fields[i].value);
+        else if (std::strcmp(fields[i].key, "MESSAGE") == 0)
+            message = static_cast<const char*>(fields[i].value);
     }
+    if ((level & G_LOG_LEVEL_MESSAGE) == 0 || domain == nullptr || message == nullptr ||
+        std::strcmp(domain, "Gdk") != 0 || !g_str_has_prefix(message, "Error"))
+        return g_log_writer_default(level, fields, count, nullptr);
     const std::string line = std::string(program_invocation_short_name) +
                              ": lost the connection to the Wayland compositor\n";
     const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
@@ -28,5 +36,6 @@ void OnGdkMessage(const gchar* domain, GLogLevelFlags level, const gchar* messag
 
 void WaylandEndOnLostConnection()
 {
-    g_log_set_handler("Gdk", G_LOG_LEVEL_MESSAGE, OnGdkMessage, nullptr);
+    // GDK logs through GLib's structured log, which only a writer function sees.
+    g_log_set_writer_func(WriteLog, nullptr, nullptr);
 }
