@@ -1,11 +1,13 @@
 // End to end: the built quorle on a private Xvfb, driven through XTEST as a user would.
 #include "deadline.h"
+#include "desktop.h"
 #include "png_writer.h"
 #include "quorle_session.h"
 #include "xvfb_server.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -22,7 +24,8 @@ using std::chrono::milliseconds;
 constexpr RGB_PIXEL SPHERE{255, 230, 127};
 constexpr RGB_PIXEL BACKGROUND{63, 102, 127};
 
-// One server for the whole test binary, started on first use and stopped at exit.
+// One server for the whole test binary, started on first use and stopped at exit; with
+// QUORLE_E2E_OPENBOX (a configuration file) openbox manages it, as on a desktop.
 const CXvfbServer& Server()
 {
     static const std::unique_ptr<CXvfbServer> server = []
@@ -30,6 +33,15 @@ const CXvfbServer& Server()
         auto s = std::make_unique<CXvfbServer>();
         s->Start();
         return s;
+    }();
+    static const std::unique_ptr<COpenbox> manager = []
+    {
+        const char* config = std::getenv("QUORLE_E2E_OPENBOX");
+        if (config == nullptr)
+            return std::unique_ptr<COpenbox>();
+        auto openbox = std::make_unique<COpenbox>();
+        openbox->Start(server->DisplayName(), config, WINDOW_TIMEOUT);
+        return openbox;
     }();
     return *server;
 }
@@ -47,7 +59,7 @@ void PrintTo(const CASE& c, std::ostream* out)
 
 ::testing::AssertionResult PopupOpens(CQuorleSession& quorle)
 {
-    if (WaitUntil([&] { return !quorle.X().Popups().empty(); }, IMAGE_TIMEOUT))
+    if (WaitUntil([&] { return !quorle.Popups().empty(); }, IMAGE_TIMEOUT))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "no popup menu appeared\n" << quorle.Context();
 }
@@ -82,7 +94,7 @@ TEST_F(QuorleE2e, StartShowsGradientScaledToClientArea)
     EXPECT_EQ(client.At(120 + 423, 10), (RGB_PIXEL{255, 255, 0}));
     EXPECT_EQ(client.At(120, 10 + 423), (RGB_PIXEL{255, 0, 255}));
     EXPECT_EQ(client.At(120 + 423, 10 + 423), (RGB_PIXEL{255, 255, 255}));
-    EXPECT_TRUE(quorle->X().Popups().empty()) << "a popup is open at start";
+    EXPECT_TRUE(quorle->Popups().empty()) << "a popup is open at start";
 }
 
 TEST_F(QuorleE2e, RenderShowsSphereAndSavesScreenshot)
@@ -159,7 +171,7 @@ TEST_P(QuorleSystemMenu, AboutItemOpensAboutBoxAndDialogStillWorks)
 
     quorle->X().Key("a");
     const WINDOW_ID about = quorle->X().WaitForTitle(ABOUT_TITLE, IMAGE_TIMEOUT);
-    EXPECT_TRUE(WaitUntil([&] { return quorle->X().Popups().empty(); }, IMAGE_TIMEOUT))
+    EXPECT_TRUE(WaitUntil([&] { return quorle->Popups().empty(); }, IMAGE_TIMEOUT))
         << "the menu stayed open after its item was chosen";
     // The About template's 235 x 55 dialog units at base units 7 x 13.
     int width = 0, height = 0;
@@ -206,7 +218,7 @@ TEST_F(QuorleE2e, EscapeClosesOpenMenuButNotDialog)
     ALT_SPACE.open(*quorle);
     ASSERT_TRUE(PopupOpens(*quorle));
     quorle->X().Key("Escape");
-    ASSERT_TRUE(WaitUntil([&] { return quorle->X().Popups().empty(); }, IMAGE_TIMEOUT))
+    ASSERT_TRUE(WaitUntil([&] { return quorle->Popups().empty(); }, IMAGE_TIMEOUT))
         << "Escape left the menu open";
     // The dialog must not have taken that Escape as Cancel: a click that comes after it
     // still renders. Until the menu has let go of the keyboard its loop runs, and takes

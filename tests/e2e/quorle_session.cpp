@@ -3,6 +3,7 @@
 
 #include "deadline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <stdexcept>
@@ -38,6 +39,7 @@ CQuorleSession::CQuorleSession(const std::string& display_name, const std::strin
                                const ENVIRONMENT& environment)
     : m_x(std::make_unique<CXDisplay>(display_name))
 {
+    m_other_popups = m_x->Popups();
     ENVIRONMENT all = environment;
     all.emplace_back("DISPLAY", display_name);
     m_start = std::chrono::steady_clock::now();
@@ -112,6 +114,17 @@ CRgbImage CQuorleSession::WaitForImage(FRAME_CONTENT content, DIALOG_LAYOUT layo
                                  " ms: " + diff.first + "\n" + Context());
     m_face = DialogFace(client);
     return client;
+}
+
+std::vector<WINDOW_ID> CQuorleSession::Popups()
+{
+    std::vector<WINDOW_ID> popups = m_x->Popups();
+    std::erase_if(popups,
+                  [this](WINDOW_ID popup) {
+                      return std::find(m_other_popups.begin(), m_other_popups.end(), popup) !=
+                             m_other_popups.end();
+                  });
+    return popups;
 }
 
 void CQuorleSession::Click(const PIXEL_RECT& button)

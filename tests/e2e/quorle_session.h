@@ -92,6 +92,9 @@ public:
 
     // A left click at the centre of `button`, given in client pixels.
     void Click(const PIXEL_RECT& button);
+    // The popup menus open now, leaving out those of others (a window manager's) that were
+    // there before the program started.
+    std::vector<WINDOW_ID> Popups();
     // Gives the main window the keyboard focus, as a window manager would.
     void FocusMain() { m_x->Focus(m_main); }
 
@@ -111,4 +114,5 @@ private:
     std::chrono::steady_clock::time_point m_start;
     DISPLAY_SCALE m_scale;
     RGB_PIXEL m_face;
+    std::vector<WINDOW_ID> m_other_popups;
 };

@@ -86,7 +86,7 @@ TEST_P(QuorleScaled, AboutBoxAndItsIconScaleToo)
     m_quorle->WaitForImage(FRAME_GRADIENT);
     m_quorle->FocusMain();
     m_quorle->X().Key("F10", {"Shift_L"});
-    ASSERT_TRUE(WaitUntil([&] { return !m_quorle->X().Popups().empty(); }, IMAGE_TIMEOUT));
+    ASSERT_TRUE(WaitUntil([&] { return !m_quorle->Popups().empty(); }, IMAGE_TIMEOUT));
     m_quorle->X().Key("a");
     const WINDOW_ID about = m_quorle->X().WaitForTitle(ABOUT_TITLE, IMAGE_TIMEOUT);
     int width = 0, height = 0;
