@@ -3,6 +3,7 @@
 // maximise, move, size, modality, hints).
 #include "ui/gtk/gtk_window.h"
 
+#include "ui/gtk/gtk_client_area.h"
 #include "ui/gtk/gtk_keys.h"
 #include "ui/gtk/gtk_popup_menu.h"
 #include "ui/gtk/gtk_style.h"
@@ -38,7 +39,7 @@ double TextScale(GtkWidget* widget)
 CGtkWindow::CGtkWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events,
                        const std::string& font_class)
     : m_events(events), m_desc(desc), m_window(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
-      m_layout(gtk_layout_new(nullptr, nullptr)), m_picture(gtk_image_new()),
+      m_area(NewClientArea()), m_picture(gtk_image_new()),
       m_owner(static_cast<CGtkWindow*>(desc.owner)), m_font_class(font_class),
       m_client_width(desc.client_width), m_client_height(desc.client_height),
       m_colors(ThemeColors())
@@ -60,8 +61,7 @@ CGtkWindow::CGtkWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events,
     // As on Windows: an owned window is off the task bar unless it asks to be on it.
     gtk_window_set_skip_taskbar_hint(window, m_owner != nullptr && !desc.show_in_taskbar);
 
-    gtk_widget_add_events(m_layout, GDK_BUTTON_PRESS_MASK);
-    gtk_container_add(GTK_CONTAINER(m_window), m_layout);
+    gtk_container_add(GTK_CONTAINER(m_window), m_area);
     for (const PORT_CONTROL& control : desc.controls)
     {
         GtkWidget* widget = nullptr;
@@ -88,12 +88,12 @@ CGtkWindow::CGtkWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events,
             break;
         }
         g_object_set_data(G_OBJECT(widget), ID_KEY, GINT_TO_POINTER(control.id));
-        gtk_layout_put(GTK_LAYOUT(m_layout), widget, 0, 0);
+        gtk_fixed_put(GTK_FIXED(m_area), widget, 0, 0);
         m_controls.push_back({control.kind, control.id, control.rect, control.icon, widget});
     }
     // Shown only while a stretched picture stands for it.
     gtk_widget_set_no_show_all(m_picture, TRUE);
-    gtk_layout_put(GTK_LAYOUT(m_layout), m_picture, 0, 0);
+    gtk_fixed_put(GTK_FIXED(m_area), m_picture, 0, 0);
 
     m_text_scale = TextScale(m_window);
     m_device_scale = gtk_widget_get_scale_factor(m_window);
@@ -107,6 +107,7 @@ CGtkWindow::CGtkWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events,
     g_signal_connect(m_window, "key-press-event", G_CALLBACK(OnKey), this);
     g_signal_connect(m_window, "key-release-event", G_CALLBACK(OnKey), this);
     g_signal_connect(m_window, "delete-event", G_CALLBACK(OnDelete), this);
+    g_signal_connect(m_window, "button-press-event", G_CALLBACK(OnButtonPress), this);
     g_signal_connect(m_window, "window-state-event", G_CALLBACK(OnWindowState), this);
     g_signal_connect_after(m_window, "realize", G_CALLBACK(OnRealize), this);
     g_signal_connect(m_window, "notify::scale-factor", G_CALLBACK(OnScaleChanged), this);
@@ -114,9 +115,8 @@ CGtkWindow::CGtkWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events,
     g_signal_connect(m_window, "style-updated", G_CALLBACK(OnStyleUpdated), this);
     g_signal_connect(gtk_widget_get_screen(m_window), "notify::resolution",
                      G_CALLBACK(OnScaleChanged), this);
-    g_signal_connect(m_layout, "draw", G_CALLBACK(OnDraw), this);
-    g_signal_connect(m_layout, "size-allocate", G_CALLBACK(OnAllocate), this);
-    g_signal_connect(m_layout, "button-press-event", G_CALLBACK(OnButtonPress), this);
+    g_signal_connect(m_area, "draw", G_CALLBACK(OnDraw), this);
+    g_signal_connect(m_area, "size-allocate", G_CALLBACK(OnAllocate), this);
 }
 
 CGtkWindow::~CGtkWindow()
@@ -124,7 +124,7 @@ CGtkWindow::~CGtkWindow()
     m_events = nullptr;
     g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(m_window), this);
     g_signal_handlers_disconnect_by_data(m_window, this);
-    g_signal_handlers_disconnect_by_data(m_layout, this);
+    g_signal_handlers_disconnect_by_data(m_area, this);
     for (const CONTROL& control : m_controls)
         g_signal_handlers_disconnect_by_data(control.widget, this);
     const bool focus_owner = m_owner != nullptr && gtk_widget_get_mapped(m_owner->m_window) &&
@@ -164,7 +164,7 @@ void CGtkWindow::PlaceControls()
     {
         const int x = ToGtk(control.rect.left);
         const int y = ToGtk(control.rect.top);
-        gtk_layout_move(GTK_LAYOUT(m_layout), control.widget, x, y);
+        gtk_fixed_move(GTK_FIXED(m_area), control.widget, x, y);
         gtk_widget_set_size_request(control.widget, ToGtk(control.rect.right) - x,
                                     ToGtk(control.rect.bottom) - y);
         if (control.kind == CONTROL_ICON)
@@ -217,7 +217,7 @@ void CGtkWindow::SetClientSize(int width, int height)
             gtk_window_resize(GTK_WINDOW(m_window), ToGtk(width), ToGtk(height));
     }
     else
-        gtk_widget_set_size_request(m_layout, ToGtk(width), ToGtk(height));
+        gtk_widget_set_size_request(m_area, ToGtk(width), ToGtk(height));
 }
 
 void CGtkWindow::UpdateScale()
@@ -236,7 +236,7 @@ void CGtkWindow::UpdateScale()
 void CGtkWindow::ResizeClient()
 {
     GtkAllocation allocation;
-    gtk_widget_get_allocation(m_layout, &allocation);
+    gtk_widget_get_allocation(m_area, &allocation);
     m_client.Resize(allocation.width * m_device_scale, allocation.height * m_device_scale,
                     CClientScale(Scale()), m_surface, DeviceColor(m_colors.face));
     if (m_client_image != nullptr)
@@ -246,7 +246,7 @@ void CGtkWindow::ResizeClient()
         m_client.Height(), m_client.Width() * 4);
     cairo_surface_set_device_scale(m_client_image, m_device_scale, m_device_scale);
     UpdatePicture();
-    gtk_widget_queue_draw(m_layout);
+    gtk_widget_queue_draw(m_area);
 }
 
 void CGtkWindow::QueueDeviceArea(const RECTANGLE& device)
@@ -259,7 +259,7 @@ void CGtkWindow::QueueDeviceArea(const RECTANGLE& device)
     const int top = device.top / m_device_scale;
     const int right = (device.right + m_device_scale - 1) / m_device_scale;
     const int bottom = (device.bottom + m_device_scale - 1) / m_device_scale;
-    gtk_widget_queue_draw_area(m_layout, left, top, right - left, bottom - top);
+    gtk_widget_queue_draw_area(m_area, left, top, right - left, bottom - top);
 }
 
 // An image element over the picture, named for what it shows, for assistive technology.
@@ -274,7 +274,7 @@ void CGtkWindow::UpdatePicture()
     const RECTANGLE device = m_client.DeviceRect(*image);
     const int left = device.left / m_device_scale;
     const int top = device.top / m_device_scale;
-    gtk_layout_move(GTK_LAYOUT(m_layout), m_picture, left, top);
+    gtk_fixed_move(GTK_FIXED(m_area), m_picture, left, top);
     gtk_widget_set_size_request(m_picture, device.right / m_device_scale - left,
                                 device.bottom / m_device_scale - top);
     AtkObject* accessible = gtk_widget_get_accessible(m_picture);
@@ -455,7 +455,7 @@ int CGtkWindow::TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, int x, 
     if (!gtk_widget_get_realized(m_window))
         return 0;
     int window_x = 0, window_y = 0;
-    gtk_widget_translate_coordinates(m_layout, m_window, ToGtk(x), ToGtk(y), &window_x, &window_y);
+    gtk_widget_translate_coordinates(m_area, m_window, ToGtk(x), ToGtk(y), &window_x, &window_y);
     return RunPopupMenu(m_window, items, {window_x, window_y, 1, 1}, {}, m_font_class);
 }
 
@@ -469,7 +469,7 @@ int CGtkWindow::TrackSystemMenu(int x, int y)
         if (item.id == SC_MOVE || item.id == SC_SIZE)
             item.enabled = item.enabled && can_move_and_size;
     int window_x = 0, window_y = 0;
-    gtk_widget_translate_coordinates(m_layout, m_window, ToGtk(x), ToGtk(y), &window_x, &window_y);
+    gtk_widget_translate_coordinates(m_area, m_window, ToGtk(x), ToGtk(y), &window_x, &window_y);
     return RunPopupMenu(m_window, items, {window_x, window_y, 1, 1},
                         {{SC_CLOSE, GDK_KEY_F4, GDK_MOD1_MASK}}, m_font_class);
 }
@@ -490,16 +490,27 @@ gboolean CGtkWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, CGtkWindow
         return FALSE;
     if (!self->m_enabled)
         return TRUE;
-    // Over a control's own window the click is the control's; texts and images have none,
-    // so there, as in a Windows dialog, it is the client area's.
+    // Over a button the click is the button's; texts and images take none, so there, as in a
+    // Windows dialog, it is the client area's.
+    GtkWidget* target = gtk_get_event_widget(reinterpret_cast<GdkEvent*>(event));
     if (event->button != GDK_BUTTON_SECONDARY ||
-        event->window != gtk_layout_get_bin_window(GTK_LAYOUT(self->m_layout)))
+        (target != nullptr &&
+         (GTK_IS_BUTTON(target) || gtk_widget_get_ancestor(target, GTK_TYPE_BUTTON) != nullptr)))
         return FALSE;
+    // Taken at the top-level window, whose size GDK knows as soon as the server reports it:
+    // the client's own window keeps its old size until GTK lays the window out again.
+    double x = event->x, y = event->y;
+    GdkWindow* toplevel = gtk_widget_get_window(self->m_window);
+    for (GdkWindow* window = event->window; window != nullptr && window != toplevel;
+         window = gdk_window_get_parent(window))
+        gdk_window_coords_to_parent(window, x, y, &x, &y);
+    int client_x = 0, client_y = 0;
+    gtk_widget_translate_coordinates(self->m_window, self->m_area, static_cast<int>(x),
+                                     static_cast<int>(y), &client_x, &client_y);
     if (self->m_events != nullptr)
     {
         const CClientScale scale(self->m_text_scale);
-        self->m_events->OnPortContextClick(scale.ToLogical(static_cast<int>(event->x)),
-                                           scale.ToLogical(static_cast<int>(event->y)));
+        self->m_events->OnPortContextClick(scale.ToLogical(client_x), scale.ToLogical(client_y));
     }
     return TRUE;
 }
@@ -525,10 +536,10 @@ gboolean CGtkWindow::OnWindowState(GtkWidget*, GdkEventWindowState* event, CGtkW
     return FALSE;
 }
 
-gboolean CGtkWindow::OnDraw(GtkWidget* layout, cairo_t* cr, CGtkWindow* self)
+gboolean CGtkWindow::OnDraw(GtkWidget* area, cairo_t* cr, CGtkWindow* self)
 {
     if (self->m_client_image == nullptr ||
-        !gtk_cairo_should_draw_window(cr, gtk_layout_get_bin_window(GTK_LAYOUT(layout))))
+        !gtk_cairo_should_draw_window(cr, gtk_widget_get_window(area)))
         return FALSE;
     // The client is already at device size: one to one, never filtered.
     cairo_save(cr);

@@ -58,7 +58,7 @@ private:
     static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, CGtkWindow* self);
     static gboolean OnDelete(GtkWidget*, GdkEvent*, CGtkWindow* self);
     static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, CGtkWindow* self);
-    static gboolean OnDraw(GtkWidget* layout, cairo_t* cr, CGtkWindow* self);
+    static gboolean OnDraw(GtkWidget* area, cairo_t* cr, CGtkWindow* self);
     static void OnAllocate(GtkWidget*, GdkRectangle* allocation, CGtkWindow* self);
     static void OnRealize(GtkWidget*, CGtkWindow* self);
     static void OnClicked(GtkButton* button, CGtkWindow* self);
@@ -83,7 +83,7 @@ private:
     IPortWindowEvents* m_events;
     PORT_WINDOW_DESC m_desc;
     GtkWidget* m_window;
-    GtkWidget* m_layout;
+    GtkWidget* m_area;
     GtkWidget* m_picture;
     std::vector<CONTROL> m_controls;
     GtkWidget* m_focus = nullptr; // the control the framework gave the focus, or null

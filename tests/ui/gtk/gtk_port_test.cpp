@@ -709,6 +709,30 @@ TEST_F(GtkPortTest, ResizeIsReportedAndTheNewSurfaceShownAroundFixedControls)
     EXPECT_EQ(screen.At(OK_RECT.right, 20), Rgb(blue));
 }
 
+// Input that comes with the resize, before GTK has laid the window out again, still reaches
+// the control or the client area under the pointer.
+TEST_F(GtkPortTest, ClicksRightAfterTheWindowGrewReachWhatIsUnderThePointer)
+{
+    CRecorder recorder;
+    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
+    ASSERT_NE(window, nullptr);
+    const WINDOW_ID id = XIdOf(window);
+    XResizeWindow(s_display, id, 10, 9);
+    XSync(s_display, False);
+    ASSERT_TRUE(PumpUntil([&] { return !recorder.resizes.empty(); }));
+    // The server has the new size and the clicks before the port reads any of it.
+    XResizeWindow(s_display, id, 600, 500);
+    XSync(s_display, False);
+    s_user->Click(id, 56, 103);
+    s_user->Click(id, 300, 300, BUTTON_RIGHT);
+    ASSERT_TRUE(
+        PumpUntil([&] { return !recorder.clicks.empty() && !recorder.context_clicks.empty(); }))
+        << recorder.clicks.size() << " clicks, " << recorder.context_clicks.size()
+        << " right clicks";
+    EXPECT_EQ(recorder.clicks, std::vector<int>{1000});
+    EXPECT_EQ(recorder.context_clicks, (std::vector<std::pair<int, int>>{{300, 300}}));
+}
+
 TEST_F(GtkPortTest, DisabledWindowIgnoresClicksKeysAndTheCloseBoxUntilEnabled)
 {
     CRecorder recorder;
