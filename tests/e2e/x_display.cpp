@@ -237,9 +237,12 @@ std::vector<Window> CXDisplay::Popups()
     {
         for (unsigned i = 0; i < count; ++i)
         {
+            // A menu is seen: an input-only window (GTK grabs through one while its menu
+            // maps) is not one.
             XWindowAttributes attributes;
             if (XGetWindowAttributes(m_display, children[i], &attributes) &&
-                attributes.override_redirect && attributes.map_state == IsViewable)
+                attributes.override_redirect && attributes.map_state == IsViewable &&
+                attributes.c_class == InputOutput)
                 popups.push_back(children[i]);
         }
         if (children)

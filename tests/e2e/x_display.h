@@ -36,7 +36,7 @@ public:
                            const std::function<bool()>& give_up = {});
     // Whether `window` still exists and is viewable.
     bool IsShown(WINDOW_ID window);
-    // Viewable override-redirect children of the root: popup menus.
+    // Viewable override-redirect children of the root that show something: popup menus.
     std::vector<WINDOW_ID> Popups();
     // Whether another client holds the keyboard: an open popup menu grabs it, and lets go
     // only once its loop has ended, after the menu has gone from the screen.
