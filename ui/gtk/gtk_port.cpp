@@ -65,6 +65,9 @@ bool CGtkPort::Open(std::string* error)
         return false;
     }
     g_set_prgname(DESKTOP_ID);
+    // The program draws nothing through OpenGL, so GDK need not load the GL driver to choose
+    // its visuals: on software rendering that is LLVM, some 50 MB and tens of milliseconds.
+    g_setenv("GDK_GL", "disable", FALSE);
     // No arguments: the command line stays ignored, so no option of GTK's changes anything.
     if (!gtk_init_check(nullptr, nullptr))
     {
