@@ -72,6 +72,8 @@ CGtkWindow::CGtkWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events,
             // The framework moves the focus on a click, and only on a whole one.
             gtk_widget_set_focus_on_click(widget, FALSE);
             gtk_widget_set_can_default(widget, TRUE);
+            // The framework says which button is the default, focused or not.
+            gtk_widget_set_receives_default(widget, FALSE);
             g_signal_connect(widget, "clicked", G_CALLBACK(OnClicked), this);
             break;
         case CONTROL_TEXT:

@@ -49,12 +49,6 @@ const SCREEN_COLOR BACKGROUND = MakeScreenColor(10, 200, 30);
 const RGB_PIXEL BACKGROUND_RGB{10, 200, 30};
 const char DIALOG_FACE[] = "ＭＳ Ｐゴシック";
 
-RGB_PIXEL Rgb(SCREEN_COLOR color)
-{
-    return {static_cast<std::uint8_t>(color), static_cast<std::uint8_t>(color >> 8),
-            static_cast<std::uint8_t>(color >> 16)};
-}
-
 // Runs GTK's loop until `done`, or gives up after `seconds` (generous: a loaded machine).
 bool PumpUntil(const std::function<bool()>& done, double seconds = 10.0)
 {
@@ -416,67 +410,25 @@ TEST_F(GtkPortTest, OwnedWindowIsAModalDialogOffTheTaskbarCentredAndFixed)
     EXPECT_TRUE(owner_recorder.clicks.empty());
 }
 
-TEST_F(GtkPortTest, SurfaceIsShownPixelForPixelAndButtonsSitExactlyAtTheirRectangles)
-{
-    CRecorder recorder;
-    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
-    ASSERT_NE(window, nullptr);
-    window->SetButtonStates(0, 1);
-    // A pattern, so that a shifted or scaled blit shows.
-    for (int y = 0; y < CLIENT_HEIGHT; ++y)
-        for (int x = 130; x < CLIENT_WIDTH; ++x)
-            recorder.surface.Pixels()[y * CLIENT_WIDTH + x] =
-                MakeScreenColor(x & 0xFF, y & 0xFF, 77);
-    window->Present(recorder.surface, recorder.surface.Bounds());
-    ASSERT_TRUE(PumpUntil(
-        [&]
-        {
-            const CRgbImage screen = Capture(window);
-            return screen.Width() > 300 && screen.At(300, 300) == Rgb(MakeScreenColor(44, 44, 77));
-        }));
-
-    const CRgbImage screen = Capture(window);
-    for (int y = 0; y < CLIENT_HEIGHT; ++y)
-        for (int x = 130; x < CLIENT_WIDTH; ++x)
-            ASSERT_EQ(screen.At(x, y), Rgb(MakeScreenColor(x & 0xFF, y & 0xFF, 77)))
-                << x << "," << y;
-
-    for (const RECTANGLE& rect : {OK_RECT, CANCEL_RECT, RENDER_RECT})
-    {
-        SCOPED_TRACE(testing::Message() << "button at " << rect.left << "," << rect.top);
-        const int mid_x = (rect.left + rect.right) / 2;
-        const int mid_y = (rect.top + rect.bottom) / 2;
-        // Each edge pixel is the button's, the next one out is the surface's: the theme's
-        // minimum sizes, paddings and shadows move nothing.
-        EXPECT_NE(screen.At(rect.left, mid_y), BACKGROUND_RGB);
-        EXPECT_EQ(screen.At(rect.left - 1, mid_y), BACKGROUND_RGB);
-        EXPECT_NE(screen.At(rect.right - 1, mid_y), BACKGROUND_RGB);
-        EXPECT_EQ(screen.At(rect.right, mid_y), BACKGROUND_RGB);
-        EXPECT_NE(screen.At(mid_x, rect.top), BACKGROUND_RGB);
-        EXPECT_EQ(screen.At(mid_x, rect.top - 1), BACKGROUND_RGB);
-        EXPECT_NE(screen.At(mid_x, rect.bottom - 1), BACKGROUND_RGB);
-        EXPECT_EQ(screen.At(mid_x, rect.bottom), BACKGROUND_RGB);
-        // The label is drawn: dark pixels on the button's face inside.
-        int dark = 0;
-        for (int y = rect.top + 3; y < rect.bottom - 3; ++y)
-            for (int x = rect.left + 3; x < rect.right - 3; ++x)
-                dark += screen.At(x, y).green < 100 ? 1 : 0;
-        EXPECT_GT(dark, 10);
-    }
-}
-
+// What AT-SPI reports as focused and default is GTK's: it must be the framework's.
 TEST_F(GtkPortTest, GtksFocusAndDefaultFollowTheFrameworks)
 {
     CRecorder recorder;
     CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
     ASSERT_NE(window, nullptr);
     GtkWindow* gtk_window = GTK_WINDOW(Gtk(window)->Widget());
+    // Shown without a focus, it stays without one, and a click moves GTK's focus only
+    // through the framework.
+    EXPECT_EQ(gtk_window_get_focus(gtk_window), nullptr);
+    s_user->Click(XIdOf(window), 50, 57);
+    ASSERT_TRUE(PumpUntil([&] { return !recorder.clicks.empty(); }));
+    EXPECT_EQ(gtk_window_get_focus(gtk_window), nullptr);
     struct STATES
     {
         int focus;
         int default_id;
     };
-    for (const STATES& c : {STATES{2, 2}, STATES{0, 1}, STATES{1000, 1000}})
+    for (const STATES& c : {STATES{2, 2}, STATES{0, 1}, STATES{1000, 1000}, STATES{1000, 1}})
     {
         SCOPED_TRACE(testing::Message() << "focus " << c.focus << ", default " << c.default_id);
         window->SetButtonStates(c.focus, c.default_id);
@@ -511,60 +463,6 @@ TEST_F(GtkPortTest, FocusCueShowsOnlyWhileTheWindowIsActive)
     XSync(s_display, False);
     EXPECT_TRUE(PumpUntil([&] { return render_button() == inactive; }))
         << "the focus cue stayed when the window became inactive";
-}
-
-TEST_F(GtkPortTest, PresentShowsTheChangedPartWithTheControlsStillOnTop)
-{
-    CRecorder recorder;
-    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
-    ASSERT_NE(window, nullptr);
-    const SCREEN_COLOR red = MakeScreenColor(200, 0, 0);
-    // Covers the OK button and some empty client area.
-    const RECTANGLE changed{0, 0, 200, 60};
-    recorder.surface.Fill(recorder.surface.Bounds(), red);
-    window->Present(recorder.surface, changed);
-    ASSERT_TRUE(PumpUntil([&] { return Capture(window).At(150, 30) == Rgb(red); }));
-    const CRgbImage screen = Capture(window);
-    // Outside `changed` the old picture stays: only what was presented is shown.
-    EXPECT_EQ(screen.At(250, 30), BACKGROUND_RGB);
-    EXPECT_EQ(screen.At(150, 100), BACKGROUND_RGB);
-    EXPECT_EQ(screen.At(OK_RECT.left - 1, 20), Rgb(red));
-    EXPECT_NE(screen.At(OK_RECT.left + 10, OK_RECT.top + 5), Rgb(red));
-}
-
-TEST_F(GtkPortTest, LeftClickOnAButtonReportsItsIdAndNothingElse)
-{
-    CRecorder recorder;
-    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
-    ASSERT_NE(window, nullptr);
-    s_user->Click(XIdOf(window), 50, 57);
-    ASSERT_TRUE(PumpUntil([&] { return !recorder.clicks.empty(); }));
-    Settle();
-    EXPECT_EQ(recorder.clicks, std::vector<int>{2});
-    // GTK's focus stays where the framework put it (nowhere): a click moves it only through
-    // the framework.
-    EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(Gtk(window)->Widget())), nullptr);
-    EXPECT_TRUE(recorder.context_clicks.empty());
-    EXPECT_TRUE(recorder.keys.empty());
-}
-
-TEST_F(GtkPortTest, RightClickReportsTheClientPointOffTheButtonsOnly)
-{
-    CRecorder recorder;
-    PORT_WINDOW_DESC desc = RenderDialogDesc();
-    desc.controls.push_back({CONTROL_TEXT, -1, {200, 20, 300, 40}, "text"});
-    CPortWindow* window = ShowWindow(desc, &recorder);
-    ASSERT_NE(window, nullptr);
-    const WINDOW_ID id = XIdOf(window);
-    s_user->Click(id, 50, 75, BUTTON_RIGHT);   // between Cancel and Render
-    s_user->Click(id, 50, 20, BUTTON_RIGHT);   // on OK: a button's own, and buttons ignore it
-    s_user->Click(id, 250, 30, BUTTON_RIGHT);  // a text takes no clicks: the client area's
-    s_user->Click(id, 400, 300, BUTTON_RIGHT); // the image
-    ASSERT_TRUE(PumpUntil([&] { return recorder.context_clicks.size() >= 3; }));
-    Settle();
-    const std::vector<std::pair<int, int>> expected{{50, 75}, {250, 30}, {400, 300}};
-    EXPECT_EQ(recorder.context_clicks, expected);
-    EXPECT_TRUE(recorder.clicks.empty());
 }
 
 struct KEY_CASE
@@ -676,39 +574,6 @@ TEST_F(GtkPortTest, SyntheticKeyEventsWithAnyKeycodeAreHarmless)
     EXPECT_EQ(recorder.keys.back().key, KEY_TAB);
 }
 
-TEST_F(GtkPortTest, CloseBoxIsReportedAndTheWindowStays)
-{
-    CRecorder recorder;
-    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
-    ASSERT_NE(window, nullptr);
-    s_user->SendCloseBox(XIdOf(window));
-    ASSERT_TRUE(PumpUntil([&] { return recorder.closes > 0; }));
-    Settle();
-    EXPECT_EQ(recorder.closes, 1);
-    EXPECT_TRUE(gtk_widget_get_mapped(Gtk(window)->Widget()));
-}
-
-TEST_F(GtkPortTest, ResizeIsReportedAndTheNewSurfaceShownAroundFixedControls)
-{
-    CRecorder recorder;
-    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
-    ASSERT_NE(window, nullptr);
-    const SCREEN_COLOR blue = MakeScreenColor(0, 0, 200);
-    recorder.resize_fill = blue;
-    XResizeWindow(s_display, XIdOf(window), 700, 500);
-    XFlush(s_display);
-    ASSERT_TRUE(PumpUntil([&] { return !recorder.resizes.empty(); }));
-    EXPECT_EQ(recorder.resizes.back(), std::make_pair(700, 500));
-    ASSERT_TRUE(PumpUntil([&] { return Capture(window).At(699, 499) == Rgb(blue); }));
-    const CRgbImage screen = Capture(window);
-    EXPECT_EQ(screen.Width(), 700);
-    EXPECT_EQ(screen.At(300, 20), Rgb(blue));
-    // The controls keep their pixels whatever the window's size.
-    EXPECT_EQ(screen.At(OK_RECT.left - 1, 20), Rgb(blue));
-    EXPECT_NE(screen.At(OK_RECT.left, 20), Rgb(blue));
-    EXPECT_EQ(screen.At(OK_RECT.right, 20), Rgb(blue));
-}
-
 // Input that comes with the resize, before GTK has laid the window out again, still reaches
 // the control or the client area under the pointer.
 TEST_F(GtkPortTest, ClicksRightAfterTheWindowGrewReachWhatIsUnderThePointer)
@@ -733,37 +598,6 @@ TEST_F(GtkPortTest, ClicksRightAfterTheWindowGrewReachWhatIsUnderThePointer)
     EXPECT_EQ(recorder.context_clicks, (std::vector<std::pair<int, int>>{{300, 300}}));
 }
 
-TEST_F(GtkPortTest, DisabledWindowIgnoresClicksKeysAndTheCloseBoxUntilEnabled)
-{
-    CRecorder recorder;
-    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
-    ASSERT_NE(window, nullptr);
-    Focus(window);
-    const auto input = [&]
-    {
-        s_user->Click(XIdOf(window), 50, 57);
-        s_user->Click(XIdOf(window), 400, 300, BUTTON_RIGHT);
-        s_user->Key("Escape");
-        s_user->SendCloseBox(XIdOf(window));
-    };
-    window->SetEnabled(false);
-    input();
-    Settle();
-    // A GTK button reports its click a moment after the release; give it that moment.
-    PumpUntil([] { return false; }, 0.3);
-    EXPECT_TRUE(recorder.clicks.empty());
-    EXPECT_TRUE(recorder.context_clicks.empty());
-    EXPECT_TRUE(recorder.keys.empty());
-    EXPECT_EQ(recorder.closes, 0);
-
-    window->SetEnabled(true);
-    input();
-    ASSERT_TRUE(PumpUntil([&] { return recorder.closes > 0 && !recorder.clicks.empty(); }));
-    EXPECT_EQ(recorder.clicks, std::vector<int>{2});
-    EXPECT_EQ(recorder.context_clicks.size(), 1u);
-    EXPECT_EQ(recorder.keys.size(), 1u);
-}
-
 TEST_F(GtkPortTest, IconsGoToTheWindowManagerWithTheirAlpha)
 {
     CRecorder recorder;
@@ -785,147 +619,6 @@ TEST_F(GtkPortTest, IconsGoToTheWindowManagerWithTheirAlpha)
     EXPECT_EQ((words[3] >> 24) & 0xFF, 0u);
     EXPECT_EQ(words[2 + 32 * 32], 16u);
     EXPECT_EQ(words[2 + 32 * 32 + 2] & 0xFFFFFFFFu, 0xFF0000FFu);
-}
-
-TEST_F(GtkPortTest, WithoutWindowManagerMaximiseFillsTheScreenAndRestoreReturns)
-{
-    CRecorder recorder;
-    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
-    ASSERT_NE(window, nullptr);
-    window->Maximise();
-    ASSERT_TRUE(PumpUntil([&] { return !recorder.resizes.empty(); }));
-    // Xvfb's screen, with no window manager to reserve part of it.
-    EXPECT_EQ(recorder.resizes.back(), std::make_pair(1280, 1024));
-    EXPECT_TRUE(window->IsMaximised());
-    window->Restore();
-    EXPECT_FALSE(window->IsMaximised());
-    ASSERT_TRUE(PumpUntil([&] { return recorder.resizes.size() >= 2; }));
-    EXPECT_EQ(recorder.resizes.back(), std::make_pair(CLIENT_WIDTH, CLIENT_HEIGHT));
-}
-
-// A manager maximises through its own buttons and keys too; what it shows is read back.
-TEST_F(GtkPortTest, MaximisedIsWhatTheWindowManagerShows)
-{
-    CRecorder recorder;
-    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
-    ASSERT_NE(window, nullptr);
-    EXPECT_FALSE(window->IsMaximised());
-    const Atom state = XInternAtom(s_display, "_NET_WM_STATE", False);
-    const Atom both[] = {XInternAtom(s_display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
-                         XInternAtom(s_display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
-    struct STATE_CASE
-    {
-        int count; // how many of `both`, in order
-        bool maximised;
-    };
-    for (const STATE_CASE& c : {STATE_CASE{2, true}, STATE_CASE{1, false}, STATE_CASE{0, false}})
-    {
-        XChangeProperty(s_display, XIdOf(window), state, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(both), c.count);
-        XSync(s_display, False);
-        EXPECT_TRUE(PumpUntil([&] { return window->IsMaximised() == c.maximised; }))
-            << c.count << " of the two states";
-    }
-}
-
-TEST_F(GtkPortTest, UnmappedWindowIsReportedMinimisedAndRestoreMapsItAgain)
-{
-    CRecorder recorder;
-    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
-    ASSERT_NE(window, nullptr);
-    // What a window manager does to iconify a client.
-    XUnmapWindow(s_display, XIdOf(window));
-    XFlush(s_display);
-    ASSERT_TRUE(PumpUntil([&] { return !recorder.minimise_reports.empty(); }));
-    EXPECT_EQ(recorder.minimise_reports, std::vector<bool>{true});
-
-    window->Restore();
-    ASSERT_TRUE(PumpUntil([&] { return recorder.minimise_reports.size() >= 2; }));
-    EXPECT_EQ(recorder.minimise_reports, (std::vector<bool>{true, false}));
-    EXPECT_TRUE(s_user->IsShown(XIdOf(window)));
-}
-
-struct MENU_CASE
-{
-    std::vector<const char*> keys;
-    int expected;
-};
-
-TEST_F(GtkPortTest, PopupMenuAnswersTheItemChosenByMnemonicOrNone)
-{
-    CRecorder recorder;
-    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
-    ASSERT_NE(window, nullptr);
-    Focus(window);
-    const std::vector<PORT_MENU_ITEM> items{
-        {false, 0xF120, "元のサイズに戻す(&R)", false, false},
-        {false, 0xF010, "移動(&M)", true, false},
-        {true, 0, "", true, false},
-        {false, 0xF060, "閉じる(&C)", true, true},
-    };
-    const MENU_CASE cases[] = {
-        {{"m"}, 0xF010},
-        {{"c"}, 0xF060},
-        {{"Escape"}, 0},
-        // A disabled item's letter chooses nothing; the menu stays until Escape.
-        {{"r", "Escape"}, 0},
-    };
-    for (const MENU_CASE& c : cases)
-    {
-        SCOPED_TRACE(c.keys.front());
-        std::atomic<bool> seen{false};
-        std::atomic<int> menu_x{-1}, menu_y{-1};
-        // The menu runs its own loop on this thread; a second connection plays the user,
-        // through plain Xlib: the harness's display object would take over GDK's error handler.
-        std::thread user(
-            [&]
-            {
-                Display* display = XOpenDisplay(s_server->DisplayName().c_str());
-                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-                while (!seen && std::chrono::steady_clock::now() < deadline)
-                {
-                    Window root = 0, parent = 0, *children = nullptr;
-                    unsigned count = 0;
-                    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children,
-                               &count);
-                    for (unsigned i = 0; i < count && !seen; ++i)
-                    {
-                        // GTK maps a menu off the screen first, then moves it into place.
-                        XWindowAttributes attributes;
-                        if (XGetWindowAttributes(display, children[i], &attributes) &&
-                            attributes.override_redirect && attributes.map_state == IsViewable &&
-                            attributes.x >= 0 && attributes.y >= 0)
-                        {
-                            menu_x = attributes.x;
-                            menu_y = attributes.y;
-                            seen = true;
-                        }
-                    }
-                    if (children != nullptr)
-                        XFree(children);
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                }
-                for (const char* key : c.keys)
-                {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                    const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(key));
-                    XTestFakeKeyEvent(display, code, True, CurrentTime);
-                    XTestFakeKeyEvent(display, code, False, CurrentTime);
-                    XFlush(display);
-                }
-                XCloseDisplay(display);
-            });
-        const int chosen = window->TrackPopupMenu(items, 40, 75);
-        user.join();
-        ASSERT_TRUE(seen) << "no menu window appeared";
-        EXPECT_EQ(chosen, c.expected);
-        int origin_x = 0, origin_y = 0;
-        gdk_window_get_origin(gtk_widget_get_window(Gtk(window)->Widget()), &origin_x, &origin_y);
-        // At the point asked for, give or take the theme's margin around the menu.
-        EXPECT_NEAR(menu_x, origin_x + 40, 8);
-        EXPECT_NEAR(menu_y, origin_y + 75, 8);
-        PumpUntil([&] { return s_user->Popups().empty(); });
-    }
 }
 
 // The window menu shows Alt+F4 beside Close, and greys Move and Size where no window

@@ -641,8 +641,10 @@ TEST_P(PortContract, SystemMenuAnswersItsItemChosenOrNone)
         {false, 0x0010, "quorle のﾊﾞｰｼﾞｮﾝ情報(&A)...", true, false},
     };
     shown.window->SetSystemMenu(items);
+    // Close and About rather than Move, which a port greys where nothing can carry it out
+    // (GTK without a window manager).
     ExpectMenuAnswers(Driver(), shown.window, items,
-                      {{{0xF010}, 0xF010}, {{0x0010}, 0x0010}, {{0}, 0}}, 30, 5,
+                      {{{0xF060}, 0xF060}, {{0x0010}, 0x0010}, {{0}, 0}}, 30, 5,
                       [&] { return shown.window->TrackSystemMenu(30, 5); });
 }
 

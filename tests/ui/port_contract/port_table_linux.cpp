@@ -5,6 +5,7 @@ namespace
 {
 const PORT_DRIVER_ENTRY PORT_DRIVERS[] = {
     {"Headless", &MakeHeadlessDriver},
+    {"Gtk", &MakeGtkDriver},
     {"Fltk", &MakeFltkDriver},
 };
 } // namespace

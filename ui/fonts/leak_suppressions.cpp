@@ -1,8 +1,11 @@
-// Memory the libraries under GTK keep to the end by design, which a sanitized build must not
-// count as ours, nor report. LeakSanitizer looks these functions up by name at start.
+// Memory the libraries under the Linux display ports keep to the end by design, which a
+// sanitized build must not count as ours, nor report. LeakSanitizer looks these functions up by
+// name at start.
 extern "C" const char* __lsan_default_suppressions()
 {
-    // fontconfig keeps its parsed configuration and Pango's matched patterns; the
+    // fontconfig keeps its parsed configuration to the end, and FLTK 1.3 never frees the
+    // pattern of a font it opens; fontconfig refers to a pattern's elements by their offset,
+    // which no leak checker follows (memcheck.supp names the same for valgrind). GTK's
     // accessibility bridge keeps its D-Bus connection, names and buffers for the process.
     return "leak:libfontconfig.so\n"
            "leak:atk_bridge_adaptor_init\n"
@@ -17,8 +20,8 @@ extern "C" const char* __lsan_default_options()
 }
 
 // The libraries are built without frame pointers, so the fast unwinder stops at their first
-// frame and a suppression could only name the library that allocated (GLib, for most): the
-// exact unwinder finds the caller that keeps the memory.
+// frame and a suppression could only name the library that allocated (GLib, for most of
+// GTK's): the exact unwinder finds the caller that keeps the memory.
 extern "C" const char* __asan_default_options()
 {
     return "fast_unwind_on_malloc=0";
