@@ -96,8 +96,8 @@ void CDrawContext::StretchImage(const RECTANGLE& dest, const SOURCE_IMAGE& sourc
                          shown.bottom - dest.top};
     ScaleNearest(source, dest.Width(), dest.Height(), part,
                  m_pixels + static_cast<INDEX>(shown.top) * m_stride + shown.left, m_stride,
-                 [](std::uint8_t red, std::uint8_t green, std::uint8_t blue)
-                 { return MakeScreenColor(red, green, blue); });
+                 // The surface's 0x00BBGGRR is the source word without its fourth byte.
+                 [](std::uint32_t word) -> SCREEN_COLOR { return word & 0x00FFFFFFu; });
     MarkChanged(shown);
     DropImagesUnder(shown);
     m_images.push_back({dest, shown, source, description});

@@ -5,6 +5,7 @@
 
 #include "ui/geometry.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -26,9 +27,20 @@ constexpr int NearestSource(int i, int source, int dest)
     return static_cast<int>(static_cast<std::int64_t>(i) * source / dest);
 }
 
+// A source pixel as one word: red in the low byte, then green, blue and the unused byte.
+inline std::uint32_t SourceWord(const std::uint8_t* pixel)
+{
+    std::uint32_t word;
+    std::memcpy(&word, pixel, sizeof word);
+    if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap32(word);
+    return word;
+}
+
 // Writes `part` of `source` stretched to dest_width × dest_height (`part` in destination
 // coordinates, inside that size), its top-left pixel at `out` and its rows `out_stride`
-// pixels apart; each pixel is convert(red, green, blue).
+// pixels apart; each pixel is convert(SourceWord(source pixel)), whose unused byte the
+// conversion drops.
 template <class PIXEL, class CONVERT>
 void ScaleNearest(const SOURCE_IMAGE& source, int dest_width, int dest_height,
                   const RECTANGLE& part, PIXEL* out, std::size_t out_stride, CONVERT convert)
@@ -63,15 +75,12 @@ void ScaleNearest(const SOURCE_IMAGE& source, int dest_width, int dest_height,
         {
             const std::uint8_t* p = line + 4 * static_cast<std::size_t>(part.left);
             for (std::size_t x = 0; x < width; ++x)
-                out[x] = convert(p[4 * x], p[4 * x + 1], p[4 * x + 2]);
+                out[x] = convert(SourceWord(p + 4 * x));
         }
         else
         {
             for (std::size_t x = 0; x < width; ++x)
-            {
-                const std::uint8_t* p = line + offsets[x];
-                out[x] = convert(p[0], p[1], p[2]);
-            }
+                out[x] = convert(SourceWord(line + offsets[x]));
         }
         previous_row = row;
         previous = out;

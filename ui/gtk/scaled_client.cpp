@@ -170,8 +170,5 @@ void CScaledClient::DrawImage(const PORT_SCALED_IMAGE& image, const RECTANGLE& a
                   part.bottom - picture.top},
                  m_pixels.data() + static_cast<std::size_t>(part.top) * m_width + part.left,
                  static_cast<std::size_t>(m_width),
-                 [](std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-                     return static_cast<std::uint32_t>(red) << 16 |
-                            static_cast<std::uint32_t>(green) << 8 | blue;
-                 });
+                 [](std::uint32_t word) { return ToDeviceColor(word & 0x00FFFFFFu); });
 }
