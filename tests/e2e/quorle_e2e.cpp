@@ -1,5 +1,6 @@
 // quorle-e2e: probe a display, show quorle on a private Xvfb (demo), or time it (bench).
 #include "png_writer.h"
+#include "process_memory.h"
 #include "quorle_session.h"
 #include "xvfb_server.h"
 
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,8 +21,9 @@ constexpr char USAGE[] =
     "usage: quorle-e2e probe                      does $DISPLAY accept a client?\n"
     "       quorle-e2e demo SCREENSHOT [PROGRAM]  run quorle on a private Xvfb, press Render,\n"
     "                                             save the dialog as PNG, close it\n"
-    "       quorle-e2e bench [RUNS] [PROGRAM]     median ms to the first picture and to the\n"
-    "                                             rendered picture, under Xvfb\n";
+    "       quorle-e2e bench [RUNS] [PROGRAM...]  median ms to the first picture and to the\n"
+    "                                             rendered picture and the peak memory, under\n"
+    "                                             Xvfb, the programs side by side\n";
 
 std::string DefaultProgram()
 {
@@ -69,29 +72,59 @@ double Median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-int Bench(int runs, const std::string& program)
+struct FIGURES
+{
+    std::vector<double> to_gradient, to_sphere, peak_mib;
+};
+
+std::string Cell(const std::vector<double>& values, const char* unit)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "%.1f %s (%.1f-%.1f)", Median(values), unit,
+                  *std::min_element(values.begin(), values.end()),
+                  *std::max_element(values.begin(), values.end()));
+    return text;
+}
+
+// The programs take turns run by run, so that a change of the machine's load hits them alike.
+int Bench(int runs, const std::vector<std::string>& programs)
 {
     CXvfbServer server;
     server.Start();
-    std::vector<double> to_gradient, to_sphere;
+    std::vector<FIGURES> figures(programs.size());
     for (int run = 0; run < runs; ++run)
     {
-        CQuorleSession quorle(server.DisplayName(), program);
-        quorle.WaitForImage(FRAME_GRADIENT);
-        to_gradient.push_back(quorle.MillisecondsSinceStart());
-        const double clicked = quorle.MillisecondsSinceStart();
-        quorle.Click(RENDER_BUTTON);
-        quorle.WaitForImage(FRAME_SPHERE);
-        to_sphere.push_back(quorle.MillisecondsSinceStart() - clicked);
-        Close(quorle);
+        for (std::size_t i = 0; i < programs.size(); ++i)
+        {
+            CQuorleSession quorle(server.DisplayName(), programs[i]);
+            quorle.WaitForImage(FRAME_GRADIENT);
+            figures[i].to_gradient.push_back(quorle.MillisecondsSinceStart());
+            const double clicked = quorle.MillisecondsSinceStart();
+            quorle.Click(RENDER_BUTTON);
+            quorle.WaitForImage(FRAME_SPHERE);
+            figures[i].to_sphere.push_back(quorle.MillisecondsSinceStart() - clicked);
+            figures[i].peak_mib.push_back(ReadProcessMemory(quorle.Pid()).peak_kb / 1024.0);
+            Close(quorle);
+        }
     }
-    std::printf("quorle under Xvfb, median of %d runs (polling the screen every ~1 ms):\n", runs);
-    std::printf("  start to gradient on screen:  %7.1f ms  (min %.1f, max %.1f)\n",
-                Median(to_gradient), *std::min_element(to_gradient.begin(), to_gradient.end()),
-                *std::max_element(to_gradient.begin(), to_gradient.end()));
-    std::printf("  Render click to sphere shown: %7.1f ms  (min %.1f, max %.1f)\n",
-                Median(to_sphere), *std::min_element(to_sphere.begin(), to_sphere.end()),
-                *std::max_element(to_sphere.begin(), to_sphere.end()));
+    std::printf("under Xvfb, median (min-max) of %d runs each, the programs taking turns; the "
+                "screen polled every ~1 ms\n\n| |",
+                runs);
+    for (const std::string& program : programs)
+        std::printf(" %s |", std::filesystem::path(program).filename().c_str());
+    std::printf("\n|---|");
+    for (std::size_t i = 0; i < programs.size(); ++i)
+        std::printf("---|");
+    const auto row = [&](const char* what, std::vector<double> FIGURES::*values, const char* unit)
+    {
+        std::printf("\n| %s |", what);
+        for (const FIGURES& f : figures)
+            std::printf(" %s |", Cell(f.*values, unit).c_str());
+    };
+    row("start to the gradient on screen", &FIGURES::to_gradient, "ms");
+    row("Render click to the sphere on screen", &FIGURES::to_sphere, "ms");
+    row("peak resident memory (VmHWM) after Render", &FIGURES::peak_mib, "MiB");
+    std::printf("\n");
     return 0;
 }
 } // namespace
@@ -110,12 +143,15 @@ int main(int argc, char** argv)
             if (!program.empty())
                 return Demo(args[1], program);
         }
-        if (mode == "bench" && args.size() <= 3)
+        if (mode == "bench")
         {
             const int runs = args.size() >= 2 ? std::atoi(args[1].c_str()) : 5;
-            const std::string program = args.size() == 3 ? args[2] : DefaultProgram();
-            if (runs > 0 && !program.empty())
-                return Bench(runs, program);
+            std::vector<std::string> programs(args.begin() + std::min<std::size_t>(args.size(), 2),
+                                              args.end());
+            if (programs.empty() && !DefaultProgram().empty())
+                programs.push_back(DefaultProgram());
+            if (runs > 0 && !programs.empty())
+                return Bench(runs, programs);
         }
     }
     catch (const std::exception& e)
