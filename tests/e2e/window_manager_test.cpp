@@ -75,7 +75,7 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return !m_quorle->Popups().empty(); }, IMAGE_TIMEOUT));
         m_quorle->X().Key(letter);
         ASSERT_TRUE(WaitUntil([&] { return m_quorle->Popups().empty(); }, IMAGE_TIMEOUT));
-        ASSERT_TRUE(WaitUntil([&] { return m_desktop->KeyboardGrabbed(); }, IMAGE_TIMEOUT))
+        ASSERT_TRUE(WaitUntil([&] { return m_quorle->X().KeyboardGrabbed(); }, IMAGE_TIMEOUT))
             << "the window manager did not take the keyboard";
     }
 
@@ -121,7 +121,7 @@ TEST_F(QuorleManaged, MoveStartsTheManagersKeyboardMove)
         [&]
         {
             m_desktop->Origin(m_quorle->MainWindow(), &x, &y);
-            return x > x0 && !m_desktop->KeyboardGrabbed();
+            return x > x0 && !m_quorle->X().KeyboardGrabbed();
         },
         IMAGE_TIMEOUT))
         << "the window stayed at " << x << ", " << y;
@@ -140,7 +140,7 @@ TEST_F(QuorleManaged, SizeStartsTheManagersKeyboardResizeAndThePictureFollows)
         [&]
         {
             m_quorle->X().Size(m_quorle->MainWindow(), &width, &height);
-            return height > START_CLIENT_HEIGHT && !m_desktop->KeyboardGrabbed();
+            return height > START_CLIENT_HEIGHT && !m_quorle->X().KeyboardGrabbed();
         },
         IMAGE_TIMEOUT))
         << "the client stayed " << width << " x " << height;

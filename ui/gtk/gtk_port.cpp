@@ -1,12 +1,15 @@
 // Opening the display, the dialog font, windows and the event wait of the GTK port.
 #include "ui/gtk/gtk_port.h"
 
+#include "ui/display_dpi.h"
 #include "ui/fonts/dialog_font.h"
+#include "ui/gtk/gtk_connect.h"
 #include "ui/gtk/gtk_factory.h"
 #include "ui/gtk/gtk_style.h"
 #include "ui/gtk/gtk_wayland.h"
 #include "ui/gtk/gtk_window.h"
 #include "ui/gtk/gtk_x11.h"
+#include "ui/report.h"
 
 #include <gtk/gtk.h>
 #include <pango/pangocairo.h>
@@ -25,6 +28,35 @@ const char NO_FONT_ERROR[] = "no fonts are installed; install fonts-ipafont-goth
 constexpr int MAX_EXTENT = 32767;
 // The resolution the framework's client pixels are at.
 constexpr double LOGICAL_DPI = 96.0;
+// Long enough for any display that answers at all; after it, the program says so and ends.
+constexpr std::chrono::seconds CONNECT_LIMIT{10};
+
+// A keyboard never makes these: any client may send any keycode and state, which name
+// nothing the user typed. Ignored, as xterm ignores sent events unless told otherwise.
+void DropSentKeys(GdkEvent* event, gpointer)
+{
+    if ((event->type == GDK_KEY_PRESS || event->type == GDK_KEY_RELEASE) && event->key.send_event)
+        return;
+    gtk_main_do_event(event);
+}
+
+// GTK takes the text resolution from Xft.dpi (or the desktop's setting) as it is; the dialogs
+// are laid out for 48 to 480 DPI only, and anything else is reported and replaced by 96.
+void CheckResolution()
+{
+    GdkScreen* screen = gdk_screen_get_default();
+    std::string warning;
+    const char* resource = X11Resource(gdk_screen_get_display(screen), "Xft", "dpi");
+    const double resolution = gdk_screen_get_resolution(screen);
+    if (resource != nullptr)
+        SaneDisplayDpi("Xft.dpi", resource, &warning);
+    else if (resolution > 0.0)
+        SaneDisplayDpi("of the desktop", resolution, &warning);
+    if (warning.empty())
+        return;
+    ReportProblem(warning);
+    gdk_screen_set_resolution(screen, DEFAULT_DPI);
+}
 
 std::string Environment(const char* name)
 {
@@ -57,6 +89,13 @@ bool CGtkPort::Open(std::string* error)
     // Only the displays the environment names: GDK would also try a compositor at Wayland's
     // default socket. A compositor first, as GDK orders them.
     gdk_set_allowed_backends(wayland.empty() ? "x11" : x11.empty() ? "wayland" : "wayland,x11");
+    std::string silent;
+    if (!TryDisplays(wayland, !x11.empty(), CONNECT_LIMIT, &silent))
+    {
+        *error = "cannot open display \"" + silent + "\" (no answer within " +
+                 std::to_string(CONNECT_LIMIT.count()) + " s)";
+        return false;
+    }
     // Before GTK makes its font map, which takes fontconfig's configuration as it is then.
     LoadFontAliases();
     if (!AnyFontInstalled())
@@ -83,6 +122,8 @@ bool CGtkPort::Open(std::string* error)
         X11EndOnLostConnection();
     else
         WaylandEndOnLostConnection();
+    gdk_event_handler_set(DropSentKeys, nullptr, nullptr);
+    CheckResolution();
     InstallDialogStyle();
     m_open = true;
     return true;
@@ -148,7 +189,7 @@ std::unique_ptr<CPortWindow> CGtkPort::OpenWindow(const PORT_WINDOW_DESC& desc,
     bool covers = false;
     const std::string family =
         it != m_families.end() ? it->second : FamilyForFace(desc.font.face, desc.caption, &covers);
-    return std::make_unique<CGtkWindow>(desc, events, FontClass(family, desc.font.point_size));
+    return std::make_unique<CGtkWindow>(desc, events, family);
 }
 
 PORT_SYSTEM_COLORS CGtkPort::SystemColors() const

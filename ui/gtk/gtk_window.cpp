@@ -37,12 +37,12 @@ double TextScale(GtkWidget* widget)
 } // namespace
 
 CGtkWindow::CGtkWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events,
-                       const std::string& font_class)
+                       const std::string& font_family)
     : m_events(events), m_desc(desc), m_window(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
       m_area(NewClientArea()), m_picture(gtk_image_new()),
-      m_owner(static_cast<CGtkWindow*>(desc.owner)), m_font_class(font_class),
-      m_client_width(desc.client_width), m_client_height(desc.client_height),
-      m_colors(ThemeColors())
+      m_owner(static_cast<CGtkWindow*>(desc.owner)), m_font_family(font_family),
+      m_font_class(FontClass(font_family, desc.font.point_size)), m_client_width(desc.client_width),
+      m_client_height(desc.client_height), m_colors(ThemeColors())
 {
     if (m_owner != nullptr)
         m_owner->m_owned.push_back(this);
@@ -50,7 +50,7 @@ CGtkWindow::CGtkWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events,
     gtk_window_set_title(window, desc.caption.c_str());
     GtkStyleContext* style = gtk_widget_get_style_context(m_window);
     gtk_style_context_add_class(style, DIALOG_CLASS);
-    gtk_style_context_add_class(style, font_class.c_str());
+    gtk_style_context_add_class(style, m_font_class.c_str());
     if (m_owner != nullptr)
     {
         gtk_window_set_transient_for(window, GTK_WINDOW(m_owner->m_window));
@@ -115,6 +115,7 @@ CGtkWindow::CGtkWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events,
     g_signal_connect(m_window, "notify::scale-factor", G_CALLBACK(OnScaleChanged), this);
     g_signal_connect(m_window, "notify::focus-visible", G_CALLBACK(OnFocusVisible), this);
     g_signal_connect(m_window, "style-updated", G_CALLBACK(OnStyleUpdated), this);
+    g_signal_connect(m_window, "set-focus", G_CALLBACK(OnSetFocus), this);
     g_signal_connect(gtk_widget_get_screen(m_window), "notify::resolution",
                      G_CALLBACK(OnScaleChanged), this);
     g_signal_connect(m_area, "draw", G_CALLBACK(OnDraw), this);
@@ -290,10 +291,34 @@ void CGtkWindow::UpdatePicture()
 
 void CGtkWindow::Show()
 {
-    gtk_widget_show_all(m_window);
     // GTK focuses the first control of a window it shows without one; the framework decides.
-    gtk_window_set_focus(GTK_WINDOW(m_window), m_focus);
+    m_focusing = true;
+    gtk_widget_show_all(m_window);
+    m_focusing = false;
+    FocusQuietly(m_focus);
     gtk_window_set_focus_visible(GTK_WINDOW(m_window), TRUE);
+}
+
+void CGtkWindow::FocusQuietly(GtkWidget* focus)
+{
+    m_focusing = true;
+    gtk_window_set_focus(GTK_WINDOW(m_window), focus);
+    m_focusing = false;
+}
+
+void CGtkWindow::LayOut(const PORT_FONT& font, const std::vector<RECTANGLE>& control_rects)
+{
+    for (std::size_t i = 0; i < m_controls.size() && i < control_rects.size(); ++i)
+        m_controls[i].rect = control_rects[i];
+    const std::string font_class = FontClass(m_font_family, font.point_size);
+    if (font_class != m_font_class)
+    {
+        GtkStyleContext* style = gtk_widget_get_style_context(m_window);
+        gtk_style_context_remove_class(style, m_font_class.c_str());
+        gtk_style_context_add_class(style, font_class.c_str());
+        m_font_class = font_class;
+    }
+    PlaceControls();
 }
 
 void CGtkWindow::SetIcons(const ICON_IMAGE* large, const ICON_IMAGE* small)
@@ -353,7 +378,7 @@ void CGtkWindow::SetButtonStates(int focus_id, int default_id)
     }
     gtk_window_set_default(GTK_WINDOW(m_window), default_button);
     m_focus = focus;
-    gtk_window_set_focus(GTK_WINDOW(m_window), focus);
+    FocusQuietly(focus);
 }
 
 // GTK has no window menu of its own to show these in: they wait for TrackSystemMenu.
@@ -625,4 +650,14 @@ void CGtkWindow::OnStyleUpdated(GtkWidget*, CGtkWindow* self)
     self->m_colors = colors;
     if (self->m_events != nullptr)
         self->m_events->OnPortSystemColorsChanged();
+}
+
+// GTK's focus moved by other means than ours: an assistive tool asked for it.
+void CGtkWindow::OnSetFocus(GtkWindow*, GtkWidget* focus, CGtkWindow* self)
+{
+    if (self->m_focusing || focus == nullptr || self->m_events == nullptr)
+        return;
+    for (const CONTROL& control : self->m_controls)
+        if (control.widget == focus && control.kind == CONTROL_PUSH_BUTTON)
+            self->m_events->OnPortFocus(control.id);
 }

@@ -14,9 +14,9 @@
 class CGtkWindow : public CPortWindow
 {
 public:
-    // `font_class` gives the window's widgets the dialog font (FontClass).
+    // `font_family` is the installed family the dialog's font face stands for.
     CGtkWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events,
-               const std::string& font_class);
+               const std::string& font_family);
     ~CGtkWindow() override;
     CGtkWindow(const CGtkWindow&) = delete;
     CGtkWindow& operator=(const CGtkWindow&) = delete;
@@ -34,6 +34,9 @@ public:
     void Present(const CSurface& surface, const RECTANGLE& changed) override;
     void PresentImages(const std::vector<PORT_SCALED_IMAGE>& images) override;
     void SetButtonStates(int focus_id, int default_id) override;
+    // The port scales the whole window to the display itself: the framework stays at 96 DPI.
+    int Dpi() const override { return 96; }
+    void LayOut(const PORT_FONT& font, const std::vector<RECTANGLE>& control_rects) override;
     void SetSystemMenu(const std::vector<PORT_MENU_ITEM>& items) override;
     void SetEnabled(bool enabled) override;
     void Minimise() override;
@@ -65,6 +68,9 @@ private:
     static void OnScaleChanged(GObject*, GParamSpec*, CGtkWindow* self);
     static void OnFocusVisible(GObject*, GParamSpec*, CGtkWindow* self);
     static void OnStyleUpdated(GtkWidget*, CGtkWindow* self);
+    static void OnSetFocus(GtkWindow*, GtkWidget* focus, CGtkWindow* self);
+    // Gives GTK's focus to `focus` without reporting it as the platform's own move.
+    void FocusQuietly(GtkWidget* focus);
 
     // GTK coordinates of a client pixel: the text resolution's part of the scale.
     int ToGtk(int logical) const;
@@ -87,9 +93,11 @@ private:
     GtkWidget* m_picture;
     std::vector<CONTROL> m_controls;
     GtkWidget* m_focus = nullptr; // the control the framework gave the focus, or null
+    bool m_focusing = false;      // the port itself is moving GTK's focus
     // Kept both ways, so that whichever goes first leaves no dangling pointer.
     CGtkWindow* m_owner;
     std::vector<CGtkWindow*> m_owned;
+    std::string m_font_family;
     std::string m_font_class;
     std::vector<PORT_MENU_ITEM> m_system_menu;
     bool m_enabled = true;

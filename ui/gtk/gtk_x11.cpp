@@ -43,6 +43,11 @@ void X11SetUtf8Name(GdkWindow* window, const std::string& name)
                     static_cast<int>(name.size()));
 }
 
+const char* X11Resource(GdkDisplay* display, const char* name, const char* item)
+{
+    return IsX11(display) ? XGetDefault(GDK_DISPLAY_XDISPLAY(display), name, item) : nullptr;
+}
+
 void X11EndOnLostConnection()
 {
     // GDK's own handler names GDK and the server address on several lines.

@@ -1,4 +1,5 @@
-// What the GTK port asks of X11 beyond GDK: window-manager support and UTF-8 window names.
+// What the GTK port asks of X11 beyond GDK: window-manager support, UTF-8 window names and
+// the X resources.
 #pragma once
 
 #include <gdk/gdk.h>
@@ -14,6 +15,10 @@ bool X11WindowManagerSupports(GdkScreen* screen, const char* hint);
 // Writes `name` as UTF-8 into WM_NAME, which GDK writes as COMPOUND_TEXT under a UTF-8
 // locale and not at all under others; _NET_WM_NAME is GDK's.
 void X11SetUtf8Name(GdkWindow* window, const std::string& name);
+
+// The X resource `name`.`item` (RESOURCE_MANAGER, as xrdb sets it), or null; null on any
+// other display than X11.
+const char* X11Resource(GdkDisplay* display, const char* name, const char* item);
 
 // Ends the process with one line when the X connection is lost, instead of GDK's message.
 void X11EndOnLostConnection();

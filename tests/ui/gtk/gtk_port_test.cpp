@@ -92,6 +92,8 @@ public:
     void OnPortClose() override { ++closes; }
     void OnPortSysCommand(unsigned command, std::intptr_t) override { commands.push_back(command); }
     void OnPortSystemColorsChanged() override { ++color_changes; }
+    void OnPortFocus(int id) override { focus_moves.push_back(id); }
+    void OnPortDpiChanged(int) override { ++dpi_changes; }
 
     CSurface surface;
     SCREEN_COLOR resize_fill = BACKGROUND;
@@ -104,6 +106,8 @@ public:
     int closes = 0;
     std::vector<unsigned> commands;
     int color_changes = 0;
+    std::vector<int> focus_moves;
+    int dpi_changes = 0;
 };
 
 PORT_WINDOW_DESC RenderDialogDesc()
@@ -436,6 +440,23 @@ TEST_F(GtkPortTest, GtksFocusAndDefaultFollowTheFrameworks)
         for (int id : {1, 2, 1000})
             EXPECT_EQ(gtk_widget_has_default(Gtk(window)->Control(id)), id == c.default_id) << id;
     }
+}
+
+// An assistive tool moves GTK's focus by itself; the framework hears of it, and of nothing
+// the port did on its behalf.
+TEST_F(GtkPortTest, AFocusMoveOfGtksOwnReachesTheFramework)
+{
+    CRecorder recorder;
+    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
+    ASSERT_NE(window, nullptr);
+    window->SetButtonStates(1, 1);
+    EXPECT_TRUE(recorder.focus_moves.empty());
+    // What the toolkit's accessible object does when a screen reader asks for the focus.
+    atk_component_grab_focus(ATK_COMPONENT(gtk_widget_get_accessible(Gtk(window)->Control(1000))));
+    EXPECT_EQ(recorder.focus_moves, std::vector<int>{1000});
+    // Scaled by the port itself, the window never leaves the framework's 96 DPI.
+    EXPECT_EQ(window->Dpi(), 96);
+    EXPECT_EQ(recorder.dpi_changes, 0);
 }
 
 // The focus cue shows in the active window only, as on Windows.

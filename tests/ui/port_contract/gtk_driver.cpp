@@ -111,8 +111,9 @@ public:
             g_usleep(1000);
         return true;
     }
-    // The user's requests reach the server, the events they caused reach GTK, and GTK
-    // handles them all.
+    // The user's requests reach the server, the events they caused reach GTK, GTK handles
+    // them all, and then, since it lays windows out and draws them once a frame, a frame of
+    // each window goes by.
     void Flush() override
     {
         XSync(m_user, False);
@@ -120,6 +121,11 @@ public:
         while (g_main_context_iteration(nullptr, FALSE))
         {
         }
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* l = windows; l != nullptr; l = l->next)
+            if (gtk_widget_get_mapped(GTK_WIDGET(l->data)))
+                WaitForFrame(GTK_WIDGET(l->data));
+        g_list_free(windows);
     }
 
     bool IsShown(CPortWindow* window) override
@@ -343,6 +349,22 @@ public:
     void RefuseNextWindow(PORT_WINDOW_DESC* desc) override { desc->client_width = 40000; }
 
 private:
+    static void WaitForFrame(GtkWidget* window)
+    {
+        GdkFrameClock* clock = gtk_widget_get_frame_clock(window);
+        if (clock == nullptr)
+            return;
+        bool painted = false;
+        const gulong handler = g_signal_connect_swapped(
+            clock, "after-paint", G_CALLBACK(+[](bool* done) { *done = true; }), &painted);
+        gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
+        const auto deadline = std::chrono::steady_clock::now() + MENU_DEADLINE;
+        while (!painted && std::chrono::steady_clock::now() < deadline)
+            if (!g_main_context_iteration(nullptr, FALSE))
+                g_usleep(1000);
+        g_signal_handler_disconnect(clock, handler);
+    }
+
     void RootOrigin(CPortWindow* window, int* x, int* y)
     {
         Window child = None;
