@@ -24,7 +24,8 @@ set(CMAKE_CXX_FLAGS_INIT "-mstackrealign")
 # libgcc, libstdc++ and winpthread linked in: the program needs only DLLs every Windows has.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# The tests run under Wine; the wrapper (wine-run) is made in the build tree by cmake/CrossTesting.cmake.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+# The tests run under Wine; the wrapper (wine-run) is made in the build tree by
+# cmake/CrossTesting.cmake, and cmake/wine-test runs it again where Wine itself crashed.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-test ${CMAKE_BINARY_DIR}/wine-run)
 # List the tests when CTest runs, not at build time: building needs no Wine.
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
