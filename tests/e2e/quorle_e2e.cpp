@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,11 +54,39 @@ void Close(CQuorleSession& quorle)
         throw std::runtime_error("quorle " + CChildProcess::DescribeStatus(status));
 }
 
+// A GTK button eases into its hover and focus looks over a few frames; with the easing off, the
+// dialog a demo saves is the same picture run after run, whatever frame the capture falls on.
+class CStillToolkitSettings
+{
+public:
+    CStillToolkitSettings()
+    {
+        std::string path = (std::filesystem::temp_directory_path() / "quorle-demo-XXXXXX").string();
+        if (!mkdtemp(path.data()))
+            throw std::runtime_error("cannot make a directory under " +
+                                     std::filesystem::temp_directory_path().string());
+        m_home = path;
+        std::filesystem::create_directory(m_home / "gtk-3.0");
+        std::ofstream(m_home / "gtk-3.0" / "settings.ini")
+            << "[Settings]\ngtk-enable-animations=false\n";
+    }
+    ~CStillToolkitSettings()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_home, ignored);
+    }
+    ENVIRONMENT Environment() const { return {{"XDG_CONFIG_HOME", m_home.string()}}; }
+
+private:
+    std::filesystem::path m_home;
+};
+
 int Demo(const std::string& screenshot, const std::string& program)
 {
     CXvfbServer server;
     server.Start();
-    CQuorleSession quorle(server.DisplayName(), program);
+    const CStillToolkitSettings settings;
+    CQuorleSession quorle(server.DisplayName(), program, settings.Environment());
     quorle.WaitForImage(FRAME_GRADIENT);
     quorle.Click(RENDER_BUTTON);
     WritePng(screenshot, quorle.WaitForImage(FRAME_SPHERE));
