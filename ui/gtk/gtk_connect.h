@@ -1,13 +1,27 @@
-// Trying the display before GTK opens it, within a time limit: GDK waits for ever on a server
-// that takes the connection and never answers.
+// A time limit on GDK's start: GDK waits for ever on a display that takes the connection and
+// never answers.
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 
-// Tries the displays GDK would open, in its order: the Wayland compositor `wayland` (when not
-// empty), and when there is none there, the X server of $DISPLAY (when `x11`). Returns once
-// one has answered or all have refused, or after `limit`: false then, and `silent` names the
-// display that kept quiet.
-bool TryDisplays(const std::string& wayland, bool x11, std::chrono::seconds limit,
-                 std::string* silent);
+// From its construction to its destruction, the program is given `limit`: once that passes,
+// `message` is reported and the program ends with status 1. It watches the one connection GDK
+// makes, so that no second connection, made only to be tried, delays the start.
+class CConnectWatch
+{
+public:
+    CConnectWatch(std::string message, std::chrono::seconds limit);
+    ~CConnectWatch();
+    CConnectWatch(const CConnectWatch&) = delete;
+    CConnectWatch& operator=(const CConnectWatch&) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
+    std::thread m_thread;
+};

@@ -89,13 +89,9 @@ bool CGtkPort::Open(std::string* error)
     // Only the displays the environment names: GDK would also try a compositor at Wayland's
     // default socket. A compositor first, as GDK orders them.
     gdk_set_allowed_backends(wayland.empty() ? "x11" : x11.empty() ? "wayland" : "wayland,x11");
-    std::string silent;
-    if (!TryDisplays(wayland, !x11.empty(), CONNECT_LIMIT, &silent))
-    {
-        *error = "cannot open display \"" + silent + "\" (no answer within " +
-                 std::to_string(CONNECT_LIMIT.count()) + " s)";
-        return false;
-    }
+    const std::string tried = wayland.empty() ? "\"" + x11 + "\""
+                              : x11.empty()   ? "\"" + wayland + "\""
+                                              : "\"" + wayland + "\" or \"" + x11 + "\"";
     // Before GTK makes its font map, which takes fontconfig's configuration as it is then.
     LoadFontAliases();
     if (!AnyFontInstalled())
@@ -107,12 +103,16 @@ bool CGtkPort::Open(std::string* error)
     // The program draws nothing through OpenGL, so GDK need not load the GL driver to choose
     // its visuals: on software rendering that is LLVM, some 50 MB and tens of milliseconds.
     g_setenv("GDK_GL", "disable", FALSE);
-    // No arguments: the command line stays ignored, so no option of GTK's changes anything.
-    if (!gtk_init_check(nullptr, nullptr))
+    bool opened = false;
     {
-        const std::string tried = wayland.empty() ? "\"" + x11 + "\""
-                                  : x11.empty()   ? "\"" + wayland + "\""
-                                                  : "\"" + wayland + "\" or \"" + x11 + "\"";
+        const CConnectWatch watch("cannot open display " + tried + " (no answer within " +
+                                      std::to_string(CONNECT_LIMIT.count()) + " s)",
+                                  CONNECT_LIMIT);
+        // No arguments: the command line stays ignored, so no option of GTK's changes anything.
+        opened = gtk_init_check(nullptr, nullptr);
+    }
+    if (!opened)
+    {
         *error = "cannot open display " + tried;
         return false;
     }
