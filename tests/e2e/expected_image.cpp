@@ -40,6 +40,11 @@ int ImageSide(int client_width, int client_height)
 
 CRgbImage ExpectedImage(FRAME_CONTENT content, int side)
 {
+    // A wait checks the same picture every millisecond or so: the last one is kept.
+    thread_local FRAME_CONTENT last_content = FRAME_GRADIENT;
+    thread_local CRgbImage last;
+    if (last.Width() == side && last_content == content)
+        return last;
     const FRAME& frame = Frame(content);
     CRgbImage image(side, side);
     for (int y = 0; y < side; ++y)
@@ -50,5 +55,7 @@ CRgbImage ExpectedImage(FRAME_CONTENT content, int side)
                 x * RENDER_WIDTH / side;
             image.Set(x, y, {frame[4 * s], frame[4 * s + 1], frame[4 * s + 2]});
         }
+    last_content = content;
+    last = image;
     return image;
 }

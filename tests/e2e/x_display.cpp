@@ -3,7 +3,11 @@
 
 #include "deadline.h"
 
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <stdexcept>
 #include <type_traits>
@@ -299,12 +303,23 @@ CRgbImage CXDisplay::Capture(Window window)
     const CHANNEL red(attributes.visual->red_mask), green(attributes.visual->green_mask),
         blue(attributes.visual->blue_mask);
     CRgbImage pixels(attributes.width, attributes.height);
+    // Whole words in this machine's byte order are read as they lie: XGetPixel, a call a pixel,
+    // made a capture slower than the frames it was to catch.
+    const bool words =
+        image->bits_per_pixel == 32 &&
+        image->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
     for (int y = 0; y < attributes.height; ++y)
+    {
+        const char* row = image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line;
         for (int x = 0; x < attributes.width; ++x)
         {
-            const unsigned long p = XGetPixel(image, x, y);
+            std::uint32_t word = 0;
+            if (words)
+                std::memcpy(&word, row + 4 * x, 4);
+            const unsigned long p = words ? word : XGetPixel(image, x, y);
             pixels.Set(x, y, {red.Of(p), green.Of(p), blue.Of(p)});
         }
+    }
     XDestroyImage(image);
     return pixels;
 }
