@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -21,9 +22,9 @@ CChildProcess::~CChildProcess()
         close(m_output_fd);
 }
 
-void CChildProcess::Start(const std::vector<std::string>& argv,
-                          const std::vector<std::pair<std::string, std::string>>& environment,
-                          int parent_death_signal, int inherited_fd)
+void CChildProcess::Start(const std::vector<std::string>& argv, const ENVIRONMENT& environment,
+                          int parent_death_signal, int inherited_fd,
+                          const std::vector<std::string>& removed)
 {
     if (m_pid > 0)
         throw std::runtime_error("child process " + argv.at(0) + " started twice");
@@ -63,6 +64,8 @@ void CChildProcess::Start(const std::vector<std::string>& argv,
         // Cleared here only, so that no other child started meanwhile inherits it.
         if (inherited_fd >= 0)
             fcntl(inherited_fd, F_SETFD, 0);
+        for (const std::string& name : removed)
+            unsetenv(name.c_str());
         for (const auto& [name, value] : environment)
             setenv(name.c_str(), value.c_str(), 1);
         execvp(args[0], args.data());
@@ -80,6 +83,38 @@ void CChildProcess::Start(const std::vector<std::string>& argv,
         m_pid = -1;
         throw std::runtime_error("cannot run " + argv[0] + ": " + strerror(exec_error));
     }
+}
+
+bool CChildProcess::OnPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
+std::string CChildProcess::Run(const std::vector<std::string>& argv, const ENVIRONMENT& environment,
+                               std::chrono::milliseconds timeout,
+                               const std::vector<std::string>& removed)
+{
+    CChildProcess tool;
+    tool.Start(argv, environment, SIGKILL, -1, removed);
+    int status = 0;
+    const bool ended = tool.WaitExit(timeout, &status);
+    const std::string output = tool.Stderr();
+    if (ended && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return output;
+    std::string command;
+    for (const std::string& a : argv)
+        command += (command.empty() ? "" : " ") + a;
+    throw std::runtime_error(
+        command + " " +
+        (ended ? DescribeStatus(status)
+               : "did not end within " + std::to_string(timeout.count()) + " ms") +
+        (output.empty() ? "" : "; its output:\n" + output));
 }
 
 bool CChildProcess::Reap(bool block)

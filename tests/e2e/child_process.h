@@ -8,6 +8,9 @@
 
 #include <sys/types.h>
 
+// Variables to set in a child's environment, as (name, value).
+using ENVIRONMENT = std::vector<std::pair<std::string, std::string>>;
+
 class CChildProcess
 {
 public:
@@ -16,14 +19,22 @@ public:
     CChildProcess& operator=(const CChildProcess&) = delete;
     ~CChildProcess();
 
-    // Runs argv[0] (searched on PATH) with `environment` added to ours. stdout and stderr
-    // go to an anonymous file read by Stderr(). `parent_death_signal` reaches the child if
-    // the harness dies without cleaning up. `inherited_fd`, a close-on-exec descriptor of
-    // ours, stays open in the child under its own number. Throws std::runtime_error if exec
-    // fails.
-    void Start(const std::vector<std::string>& argv,
-               const std::vector<std::pair<std::string, std::string>>& environment,
-               int parent_death_signal, int inherited_fd = -1);
+    // Runs argv[0] (searched on PATH) with `environment` added to ours and the variables
+    // named in `removed` taken out of it. stdout and stderr go to an anonymous file read by
+    // Stderr(). `parent_death_signal` reaches the child if the harness dies without cleaning
+    // up. `inherited_fd`, a close-on-exec descriptor of ours, stays open in the child under
+    // its own number. Throws std::runtime_error if exec fails.
+    void Start(const std::vector<std::string>& argv, const ENVIRONMENT& environment,
+               int parent_death_signal, int inherited_fd = -1,
+               const std::vector<std::string>& removed = {});
+
+    // Whether `program` is an executable on PATH.
+    static bool OnPath(const std::string& program);
+    // Runs a tool to its end and returns its output; throws std::runtime_error, with the
+    // output, when it fails or has not ended within `timeout`.
+    static std::string Run(const std::vector<std::string>& argv, const ENVIRONMENT& environment,
+                           std::chrono::milliseconds timeout,
+                           const std::vector<std::string>& removed = {});
 
     pid_t Pid() const { return m_pid; }
     bool Running();

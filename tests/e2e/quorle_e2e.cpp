@@ -1,10 +1,12 @@
-// quorle-e2e: probe a display, show quorle on a private Xvfb (demo), or time it (bench).
+// quorle-e2e: probe a display, show quorle on a private Xvfb (demo), time it (bench), or lend
+// the harness to a test written in another language (xvfb, focus, key, expect).
 #include "png_writer.h"
 #include "process_memory.h"
 #include "quorle_session.h"
 #include "xvfb_server.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -25,7 +27,15 @@ constexpr char USAGE[] =
     "                                             save the dialog as PNG, close it\n"
     "       quorle-e2e bench [RUNS] [PROGRAM...]  median ms to the first picture and to the\n"
     "                                             rendered picture and the peak memory, under\n"
-    "                                             Xvfb, the programs side by side\n";
+    "                                             Xvfb, the programs side by side\n"
+    "       quorle-e2e xvfb COMMAND [ARG...]      run COMMAND on a private Xvfb; its status,\n"
+    "                                             77 when COMMAND or Xvfb is not installed\n"
+    "       quorle-e2e focus TITLE                focus the window titled TITLE on $DISPLAY\n"
+    "       quorle-e2e key KEY [MODIFIER...]      type KEY with MODIFIERs held (keysym names)\n"
+    "       quorle-e2e expect gradient|sphere     wait until quorle on $DISPLAY shows it\n";
+
+// ctest's SKIP_RETURN_CODE for the tests this tool runs.
+constexpr int SKIPPED = 77;
 
 std::string DefaultProgram()
 {
@@ -34,6 +44,14 @@ std::string DefaultProgram()
 #else
     return "";
 #endif
+}
+
+std::string DisplayFromEnvironment()
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        throw std::runtime_error("DISPLAY is not set");
+    return display;
 }
 
 int Probe()
@@ -92,6 +110,67 @@ int Demo(const std::string& screenshot, const std::string& program)
     WritePng(screenshot, quorle.WaitForImage(FRAME_SPHERE));
     Close(quorle);
     std::printf("%s\n", screenshot.c_str());
+    return 0;
+}
+
+// The command's own output comes after it ends: the harness keeps a child's output in a file.
+int RunOnXvfb(const std::vector<std::string>& command)
+{
+    if (!CXvfbServer::Installed())
+    {
+        std::fprintf(stderr,
+                     "quorle-e2e xvfb: Xvfb is not installed (scripts/setup installs it)\n");
+        return SKIPPED;
+    }
+    CXvfbServer server;
+    server.Start();
+    CChildProcess child;
+    try
+    {
+        child.Start(command, {{"DISPLAY", server.DisplayName()}}, SIGTERM, -1, {"WAYLAND_DISPLAY"});
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf(stderr, "quorle-e2e xvfb: %s (scripts/setup installs it)\n", e.what());
+        return SKIPPED;
+    }
+    // No deadline of its own: the caller's (ctest's TIMEOUT) ends a command that hangs, and
+    // this tool's death then ends the command and the server.
+    int status = 0;
+    const bool ended = child.WaitExit(std::chrono::hours(24), &status);
+    std::fputs(child.Stderr().c_str(), stdout);
+    if (ended && WIFEXITED(status))
+        return WEXITSTATUS(status);
+    std::fprintf(stderr, "quorle-e2e xvfb: %s %s\n", command[0].c_str(),
+                 ended ? CChildProcess::DescribeStatus(status).c_str() : "did not end");
+    return 1;
+}
+
+int Focus(const std::string& title)
+{
+    CXDisplay x(DisplayFromEnvironment());
+    x.Focus(x.WaitForTitle(title, WINDOW_TIMEOUT));
+    return 0;
+}
+
+int Key(const std::string& key, const std::vector<std::string>& modifiers)
+{
+    CXDisplay x(DisplayFromEnvironment());
+    std::vector<const char*> held;
+    for (const std::string& m : modifiers)
+        held.push_back(m.c_str());
+    x.Key(key.c_str(), held);
+    return 0;
+}
+
+int Expect(const std::string& what)
+{
+    if (what != "gradient" && what != "sphere")
+        throw std::runtime_error("expect takes gradient or sphere, not " + what);
+    CXDisplay x(DisplayFromEnvironment());
+    const WINDOW_ID main = x.WaitForTitle(MAIN_TITLE, WINDOW_TIMEOUT);
+    WaitForDialogView([&] { return x.Capture(main); },
+                      what == "gradient" ? FRAME_GRADIENT : FRAME_SPHERE);
     return 0;
 }
 
@@ -167,6 +246,14 @@ int main(int argc, char** argv)
     {
         if (mode == "probe" && args.size() == 1)
             return Probe();
+        if (mode == "xvfb" && args.size() >= 2)
+            return RunOnXvfb({args.begin() + 1, args.end()});
+        if (mode == "focus" && args.size() == 2)
+            return Focus(args[1]);
+        if (mode == "key" && args.size() >= 2)
+            return Key(args[1], {args.begin() + 2, args.end()});
+        if (mode == "expect" && args.size() == 2)
+            return Expect(args[1]);
         if (mode == "demo" && (args.size() == 2 || args.size() == 3))
         {
             const std::string program = args.size() == 3 ? args[2] : DefaultProgram();

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "child_process.h"
-#include "expected_image.h"
+#include "dialog_view.h"
 #include "x_display.h"
 
 #include <chrono>
@@ -10,49 +10,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-inline constexpr char MAIN_TITLE[] = "quorle";
-inline constexpr char ABOUT_TITLE[] = "quorleのﾊﾞｰｼﾞｮﾝ情報";
-
-// Client size at start and the buttons, in client pixels.
-inline constexpr int START_CLIENT_WIDTH = 571;
-inline constexpr int START_CLIENT_HEIGHT = 444;
-inline constexpr PIXEL_RECT OK_BUTTON{12, 11, 88, 23};
-inline constexpr PIXEL_RECT CANCEL_BUTTON{12, 46, 88, 23};
-inline constexpr PIXEL_RECT RENDER_BUTTON{12, 80, 89, 46};
-
-// The dialog's face as a client picture shows it, whatever colour the system has for it: its
-// top-left pixel, which no control and no picture ever covers; black for an empty client.
-RGB_PIXEL DialogFace(const CRgbImage& client);
-
-// Generous: the first start of a process may build font caches, a sanitizer build renders
-// several times slower, and a wait ends as soon as its condition holds.
-inline constexpr std::chrono::milliseconds WINDOW_TIMEOUT{15000};
-inline constexpr std::chrono::milliseconds IMAGE_TIMEOUT{10000};
-inline constexpr std::chrono::milliseconds EXIT_TIMEOUT{5000};
-
-using ENVIRONMENT = std::vector<std::pair<std::string, std::string>>;
-
-// How the program shows its client pixels on a scaled display. Text scales by `text`
-// (Xft.dpi / 96): an edge at client pixel x lies at round(x × text) in GTK's coordinates, and
-// a picture of side n has the side round(n × text). GDK then multiplies those by its integer
-// `device` scale (GDK_SCALE) and rounds a device size up to whole GTK pixels.
-struct DISPLAY_SCALE
-{
-    double text = 1.0;
-    int device = 1;
-
-    int Device(int client) const;
-    PIXEL_RECT Device(const PIXEL_RECT& client) const;
-    // The client size that a device size shows: the largest whose edge still fits.
-    int Client(int device_size) const;
-};
-
-enum DIALOG_LAYOUT
-{
-    LAYOUT_STANDARD, // the dialog font is IPA P Gothic: the buttons are where the constants say
-    LAYOUT_ANY,      // another font: the buttons' column is not checked
-};
 
 class CQuorleSession
 {
@@ -73,11 +30,6 @@ public:
     // Milliseconds since the program was started.
     double MillisecondsSinceStart() const;
 
-    // Differences of a client picture (in device pixels) from `content` drawn at the
-    // picture's size, with the buttons' face colour everywhere outside the image and the buttons.
-    static IMAGE_DIFF Check(const CRgbImage& client, FRAME_CONTENT content,
-                            DIALOG_LAYOUT layout = LAYOUT_STANDARD,
-                            const DISPLAY_SCALE& scale = {});
     // Waits until the main window shows `content`; returns that picture. Throws with the
     // last difference seen when it does not within the timeout.
     CRgbImage WaitForImage(FRAME_CONTENT content, DIALOG_LAYOUT layout = LAYOUT_STANDARD,

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <stdexcept>
 #include <type_traits>
 
@@ -390,13 +389,13 @@ unsigned CXDisplay::Code(const char* key)
     return code;
 }
 
-void CXDisplay::Key(const char* key, std::initializer_list<const char*> modifiers)
+void CXDisplay::Key(const char* key, const std::vector<const char*>& modifiers)
 {
     for (const char* m : modifiers)
         XTestFakeKeyEvent(m_display, Code(m), True, CurrentTime);
     XTestFakeKeyEvent(m_display, Code(key), True, CurrentTime);
     XTestFakeKeyEvent(m_display, Code(key), False, CurrentTime);
-    for (auto m = std::rbegin(modifiers); m != std::rend(modifiers); ++m)
+    for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m)
         XTestFakeKeyEvent(m_display, Code(*m), False, CurrentTime);
     Sync("sending keys");
 }

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -54,7 +53,7 @@ public:
     void Click(WINDOW_ID window, int x, int y, MOUSE_BUTTON button = BUTTON_LEFT);
     // Presses the modifiers in order, taps `key`, releases the modifiers in reverse. Keys
     // are named by their keysym names: "Escape", "F10", "Shift_L", "a".
-    void Key(const char* key, std::initializer_list<const char*> modifiers = {});
+    void Key(const char* key, const std::vector<const char*>& modifiers = {});
     // Resizes and waits until the server reports the new size.
     void Resize(WINDOW_ID window, int width, int height, std::chrono::milliseconds timeout);
     // WM_DELETE_WINDOW, as a window manager sends it for the close box.

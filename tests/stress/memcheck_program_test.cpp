@@ -52,7 +52,7 @@ TEST(MemcheckProgram, SessionLeavesNoErrorAndNoLeak)
         x.WaitForTitle(MAIN_TITLE, MEMCHECK_TIMEOUT, [&] { return !quorle.Running(); });
     auto shows = [&](FRAME_CONTENT content)
     {
-        return WaitUntil([&] { return CQuorleSession::Check(x.Capture(main), content).empty(); },
+        return WaitUntil([&] { return CheckDialogView(x.Capture(main), content).empty(); },
                          MEMCHECK_TIMEOUT, milliseconds(20));
     };
     ASSERT_TRUE(shows(FRAME_GRADIENT)) << "no gradient; " << report();
