@@ -1,0 +1,244 @@
+"""quorle as a screen reader sees it: the real program on a private X server, read and
+pressed through AT-SPI, its picture checked by the end-to-end harness.
+
+Run as `quorle-e2e xvfb dbus-run-session -- python3 a11y_test.py [unittest arguments]`,
+with QUORLE_PROGRAM naming the program and QUORLE_E2E the harness tool.
+"""
+
+import ctypes
+import os
+import signal
+import subprocess
+import sys
+import unittest
+
+import quorle_atspi as atspi
+
+MAIN_TITLE = "quorle"
+ABOUT_TITLE = "quorleのﾊﾞｰｼﾞｮﾝ情報"
+BUTTONS = ["OK", "ｷｬﾝｾﾙ", "Render"]  # in tab order, mnemonic marks stripped
+# The buttons' rectangles in the client area (x, y, width, height) at 96 DPI.
+BUTTON_RECTS = {"OK": (12, 11, 88, 23), "ｷｬﾝｾﾙ": (12, 46, 88, 23), "Render": (12, 80, 89, 46)}
+ABOUT_ITEM = "quorle のﾊﾞｰｼﾞｮﾝ情報(A)..."
+CLOSE_ITEM = "閉じる(C)"
+# The main dialog's window menu on a server without a window manager, as (name, enabled): a
+# normal window cannot be restored, the dialog has no minimise or maximise box, and with no
+# window manager there is nothing to start a keyboard move or resize.
+SYSTEM_MENU = [
+    ("元のサイズに戻す(R)", False),
+    ("移動(M)", False),
+    ("サイズ変更(S)", False),
+    ("最小化(N)", False),
+    ("最大化(X)", False),
+    (CLOSE_ITEM, True),
+    (ABOUT_ITEM, True),
+]
+EXIT_TIMEOUT = 10.0  # seconds; the program ends at once, the machine may be busy
+
+PR_SET_PDEATHSIG = 1
+_libc = ctypes.CDLL(None, use_errno=True)
+
+
+def _die_with_test():
+    # Nothing of the program may outlive a test that crashed.
+    _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def picture_says(picture):
+    return f"{picture.name} {picture.description}".lower()
+
+
+class QuorleA11yTest(unittest.TestCase):
+    """One run of quorle per test, from the start, on the server the test was given."""
+
+    def setUp(self):
+        environment = dict(os.environ)
+        environment.pop("WAYLAND_DISPLAY", None)
+        # The accessibility bridge would stay out of a program started with this set.
+        environment.pop("NO_AT_BRIDGE", None)
+        self.program = subprocess.Popen(
+            [os.environ["QUORLE_PROGRAM"]],
+            env=environment,
+            stdin=subprocess.DEVNULL,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.STDOUT,
+            preexec_fn=_die_with_test,
+        )
+        self.addCleanup(self.stop_program)
+        self.app = atspi.application(self.program.pid)
+        self.frame = atspi.wait_window(self.app, MAIN_TITLE)
+
+    def stop_program(self):
+        if self.program.poll() is None:
+            self.program.kill()
+        self.program.communicate()
+
+    def tree(self):
+        try:
+            return "\n".join(atspi.tree(self.app))
+        except Exception as e:  # the program has gone
+            return f"(no tree: {e})"
+
+    def fail_with_tree(self, message):
+        self.fail(f"{message}\nwhat AT-SPI lists:\n{self.tree()}")
+
+    def e2e(self, *args):
+        """Runs the harness tool against our server; fails the test with its output."""
+        run = subprocess.run(
+            [os.environ["QUORLE_E2E"], *args],
+            stdin=subprocess.DEVNULL,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.STDOUT,
+            text=True,
+        )
+        if run.returncode != 0:
+            self.fail_with_tree(f"quorle-e2e {' '.join(args)}: {run.stdout.strip()}")
+
+    def wait_exit(self):
+        try:
+            return self.program.wait(EXIT_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.fail_with_tree(f"quorle did not end within {EXIT_TIMEOUT:.0f} s")
+
+    def picture(self):
+        pictures = atspi.find_all(self.frame, atspi.pyatspi.ROLE_IMAGE)
+        if len(pictures) != 1:
+            self.fail_with_tree(f"{len(pictures)} images in the dialog, expected the picture")
+        return pictures[0]
+
+    def focused(self):
+        """The names of the objects that AT-SPI reports focused, anywhere in the program."""
+        return [
+            o.name
+            for o in atspi.descendants(self.app)
+            if o.getState().contains(atspi.pyatspi.STATE_FOCUSED)
+        ]
+
+    def wait_focused(self, name, why):
+        try:
+            atspi.wait_for(f"{name} focused {why}", lambda: self.focused() == [name])
+        except atspi.WaitTimeout as e:
+            self.fail_with_tree(f"{e}; focused: {self.focused()}")
+
+    def open_system_menu(self):
+        self.e2e("focus", MAIN_TITLE)
+        self.e2e("key", "F10", "Shift_L")
+        try:
+            return atspi.wait_menu(self.app)
+        except atspi.WaitTimeout as e:
+            self.fail_with_tree(str(e))
+
+    def test_dialog_is_frame_named_quorle_with_three_push_buttons(self):
+        frames = [w for w in atspi.children(self.app) if atspi.showing(w)]
+        self.assertEqual([(w.getRole(), w.name) for w in frames],
+                         [(atspi.pyatspi.ROLE_FRAME, MAIN_TITLE)], self.tree())
+        buttons = atspi.find_all(self.frame, atspi.pyatspi.ROLE_PUSH_BUTTON)
+        self.assertEqual(sorted(b.name for b in buttons), sorted(BUTTONS), self.tree())
+        for b in buttons:
+            with self.subTest(button=b.name):
+                self.assertIn("click", atspi.actions(b))
+                self.assertEqual("is default" in atspi.states(b), b.name == "OK",
+                                 "only OK is the default button\n" + self.tree())
+                # The toolkit's widget is where the dialog's layout put the button.
+                box = b.queryComponent().getExtents(atspi.pyatspi.WINDOW_COORDS)
+                self.assertEqual((box.x, box.y, box.width, box.height), BUTTON_RECTS[b.name])
+
+    def test_render_click_renders_and_picture_says_so(self):
+        picture = self.picture()
+        self.assertIn("gradient", picture_says(picture))
+        self.assertNotIn("sphere", picture_says(picture))
+        self.e2e("expect", "gradient")
+        atspi.click(atspi.button(self.frame, "Render"))
+        self.e2e("expect", "sphere")
+        try:
+            atspi.wait_for("the picture's name or description saying it shows the sphere",
+                           lambda: "sphere" in picture_says(picture))
+        except atspi.WaitTimeout as e:
+            self.fail_with_tree(str(e))
+        self.assertNotIn("gradient", picture_says(picture))
+        self.assertIsNone(self.program.poll(), "Render ended the program")
+
+    def check_click_ends_with_status_zero(self, name):
+        atspi.click(atspi.button(self.frame, name))
+        self.assertEqual(self.wait_exit(), 0)
+
+    def test_ok_click_ends_with_status_zero(self):
+        self.check_click_ends_with_status_zero("OK")
+
+    def test_cancel_click_ends_with_status_zero(self):
+        self.check_click_ends_with_status_zero("ｷｬﾝｾﾙ")
+
+    def test_system_menu_lists_its_items_with_their_states(self):
+        menu = self.open_system_menu()
+        items = atspi.menu_items(menu)
+        self.assertEqual([(i.name, "enabled" in atspi.states(i)) for i in items], SYSTEM_MENU,
+                         self.tree())
+        for item in items:
+            with self.subTest(item=item.name):
+                self.assertEqual(item.getRole(), atspi.pyatspi.ROLE_MENU_ITEM)
+                # A greyed item offers nothing to do.
+                if "enabled" in atspi.states(item):
+                    self.assertIn("click", atspi.actions(item))
+
+    def test_system_menu_close_item_ends_with_status_zero(self):
+        menu = self.open_system_menu()
+        close = [i for i in atspi.menu_items(menu) if i.name == CLOSE_ITEM]
+        self.assertEqual(len(close), 1, self.tree())
+        atspi.click(close[0])
+        self.assertEqual(self.wait_exit(), 0)
+
+    def test_about_box_from_system_menu_is_readable_dialog_closed_by_its_ok(self):
+        menu = self.open_system_menu()
+        about_item = [i for i in atspi.menu_items(menu) if i.name == ABOUT_ITEM]
+        self.assertEqual(len(about_item), 1, self.tree())
+        atspi.click(about_item[0])
+        try:
+            about = atspi.wait_window(self.app, ABOUT_TITLE)
+        except atspi.WaitTimeout as e:
+            self.fail_with_tree(str(e))
+        self.assertEqual(about.getRole(), atspi.pyatspi.ROLE_DIALOG, self.tree())
+        self.assertTrue({"modal"} <= atspi.states(about), self.tree())
+        texts = [t.name for t in atspi.find_all(about, atspi.pyatspi.ROLE_LABEL)]
+        self.assertEqual(len(texts), 2, self.tree())
+        self.assertEqual(texts[0], "quorle Version 1.0")
+        self.assertTrue(texts[1], "the second text is empty")
+        ok = atspi.button(about, "OK")
+        self.assertIn("is default", atspi.states(ok))
+        # Focused as a window manager would focus a new window.
+        self.e2e("focus", ABOUT_TITLE)
+        self.wait_focused("OK", "in the About box")
+        atspi.click(ok)
+        try:
+            atspi.wait_for("the About box to close", lambda: atspi.window(self.app, ABOUT_TITLE)
+                           is None)
+        except atspi.WaitTimeout as e:
+            self.fail_with_tree(str(e))
+        # The dialog works again once its modal child has gone.
+        atspi.click(atspi.button(self.frame, "Render"))
+        self.e2e("expect", "sphere")
+
+    def test_focused_object_is_button_the_dialog_has_focused(self):
+        self.e2e("focus", MAIN_TITLE)
+        self.wait_focused("OK", "at start, the default button")
+        self.e2e("key", "Tab")
+        self.wait_focused("ｷｬﾝｾﾙ", "after Tab")
+        self.e2e("key", "Tab")
+        self.wait_focused("Render", "after a second Tab")
+        self.e2e("key", "Tab", "Shift_L")
+        self.wait_focused("ｷｬﾝｾﾙ", "after Shift+Tab")
+        # Focus given through AT-SPI moves the dialog's own: Enter then presses Render, a
+        # focused push button, instead of the default OK.
+        self.assertTrue(atspi.button(self.frame, "Render").queryComponent().grabFocus())
+        self.wait_focused("Render", "after AT-SPI gave it the focus")
+        self.e2e("key", "Return")
+        self.e2e("expect", "sphere")
+        self.assertIsNone(self.program.poll(), "Enter ended the dialog instead of rendering")
+
+
+if __name__ == "__main__":
+    # Nor the test its runner (dbus-run-session, killed with the harness).
+    _libc.prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+    if atspi.pyatspi is None:
+        print("pyatspi is missing (scripts/setup installs python3-pyatspi)", file=sys.stderr)
+        sys.exit(atspi.SKIPPED)
+    unittest.main()
