@@ -52,6 +52,8 @@ class QuorleA11yTest(unittest.TestCase):
     """One run of quorle per test, from the start, on the server the test was given."""
 
     def setUp(self):
+        # unittest's runner has put its own warning filters first.
+        atspi.quiet_pyatspi()
         environment = dict(os.environ)
         environment.pop("WAYLAND_DISPLAY", None)
         # The accessibility bridge would stay out of a program started with this set.
@@ -92,7 +94,10 @@ class QuorleA11yTest(unittest.TestCase):
             text=True,
         )
         if run.returncode != 0:
-            self.fail_with_tree(f"quorle-e2e {' '.join(args)}: {run.stdout.strip()}")
+            status = self.program.poll()
+            state = "running" if status is None else f"ended with status {status}"
+            self.fail_with_tree(f"quorle-e2e {' '.join(args)} (quorle {state}): "
+                                f"{run.stdout.strip()}")
 
     def wait_exit(self):
         try:

@@ -12,8 +12,13 @@ import sys
 import time
 import warnings
 
-# pyatspi itself still calls functions that libatspi has deprecated.
-warnings.filterwarnings("ignore", category=DeprecationWarning, module=r"pyatspi\.")
+
+def quiet_pyatspi():
+    """pyatspi itself still calls functions that libatspi has deprecated: no warnings of it."""
+    warnings.filterwarnings("ignore", category=DeprecationWarning, module=r"pyatspi\.")
+
+
+quiet_pyatspi()
 
 try:
     import pyatspi

@@ -3,6 +3,7 @@
 #include "png_writer.h"
 #include "process_memory.h"
 #include "quorle_session.h"
+#include "runtime_dir.h"
 #include "xvfb_server.h"
 
 #include <algorithm>
@@ -28,7 +29,8 @@ constexpr char USAGE[] =
     "       quorle-e2e bench [RUNS] [PROGRAM...]  median ms to the first picture and to the\n"
     "                                             rendered picture and the peak memory, under\n"
     "                                             Xvfb, the programs side by side\n"
-    "       quorle-e2e xvfb COMMAND [ARG...]      run COMMAND on a private Xvfb; its status,\n"
+    "       quorle-e2e xvfb COMMAND [ARG...]      run COMMAND on a private Xvfb with a private\n"
+    "                                             XDG_RUNTIME_DIR; its status,\n"
     "                                             77 when COMMAND or Xvfb is not installed\n"
     "       quorle-e2e focus TITLE                focus the window titled TITLE on $DISPLAY\n"
     "       quorle-e2e key KEY [MODIFIER...]      type KEY with MODIFIERs held (keysym names)\n"
@@ -124,10 +126,16 @@ int RunOnXvfb(const std::vector<std::string>& command)
     }
     CXvfbServer server;
     server.Start();
+    // A runtime directory of its own: what the command starts there (the accessibility bus's
+    // socket) is no other session's.
+    CRuntimeDir runtime_dir;
+    runtime_dir.Make("xvfb");
     CChildProcess child;
     try
     {
-        child.Start(command, {{"DISPLAY", server.DisplayName()}}, SIGTERM, -1, {"WAYLAND_DISPLAY"});
+        child.Start(command,
+                    {{"DISPLAY", server.DisplayName()}, {"XDG_RUNTIME_DIR", runtime_dir.Path()}},
+                    SIGTERM, -1, {"WAYLAND_DISPLAY"});
     }
     catch (const std::exception& e)
     {

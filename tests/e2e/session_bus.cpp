@@ -21,11 +21,14 @@ void CSessionBus::Start()
 {
     CReadyPipe address;
     // The services it starts on demand (the accessibility bus launcher, which starts the
-    // registry) end when this bus does. SIGTERM on our death ends it.
+    // registry) run with its environment and end when it does. The launcher puts the
+    // accessibility bus's socket in XDG_RUNTIME_DIR, or else in ~/.cache: were that shared,
+    // parallel tests would take each other's. SIGTERM on our death ends the daemon.
+    m_runtime_dir.Make("bus");
     m_process = std::make_unique<CChildProcess>();
     m_process->Start({"dbus-daemon", "--session", "--nofork", "--nopidfile",
                       "--print-address=" + std::to_string(address.WriteEnd())},
-                     {}, SIGTERM, address.WriteEnd());
+                     {{"XDG_RUNTIME_DIR", m_runtime_dir.Path()}}, SIGTERM, address.WriteEnd());
     address.CloseWriteEnd();
     m_address = address.ReadLine(START_TIMEOUT);
     if (!m_address.empty())

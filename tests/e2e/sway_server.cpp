@@ -10,7 +10,6 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -105,29 +104,20 @@ CSwayServer::~CSwayServer()
 {
     m_keyboard.reset();
     m_process.reset();
-    if (!m_runtime_dir.empty())
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_runtime_dir, ignored);
-    }
 }
 
 void CSwayServer::Start(const std::string& app_id, int output_scale)
 {
-    char dir_template[] = "/tmp/quorle-sway-XXXXXX";
-    // mkdtemp makes it mode 700, as a runtime directory must be.
-    if (!mkdtemp(dir_template))
-        throw std::runtime_error(SystemError("cannot make sway's runtime directory"));
-    m_runtime_dir = dir_template;
+    m_runtime_dir.Make("sway");
     const bool as_root = geteuid() == 0;
     const passwd* nobody = as_root ? getpwnam("nobody") : nullptr;
     if (as_root && !nobody)
         throw std::runtime_error("there is no user nobody to run sway as");
-    if (nobody && chown(m_runtime_dir.c_str(), nobody->pw_uid, nobody->pw_gid) != 0)
-        throw std::runtime_error(SystemError("cannot give sway's runtime directory to nobody"));
+    if (nobody)
+        m_runtime_dir.GiveTo(nobody->pw_uid, nobody->pw_gid);
 
     CReadyPipe ready;
-    const std::string config = m_runtime_dir + "/config";
+    const std::string config = RuntimeDir() + "/config";
     {
         std::ofstream out(config);
         // No X server of its own: the program must come as a Wayland client. Without borders
@@ -151,8 +141,8 @@ void CSwayServer::Start(const std::string& app_id, int output_scale)
                                    "--pdeathsig", "TERM"});
     m_process = std::make_unique<CChildProcess>();
     m_process->Start(argv,
-                     {{"HOME", m_runtime_dir},
-                      {"XDG_RUNTIME_DIR", m_runtime_dir},
+                     {{"HOME", RuntimeDir()},
+                      {"XDG_RUNTIME_DIR", RuntimeDir()},
                       {"WLR_BACKENDS", "headless"},
                       {"WLR_HEADLESS_OUTPUTS", "1"},
                       {"WLR_LIBINPUT_NO_DEVICES", "1"},
@@ -199,7 +189,7 @@ void CSwayServer::PlugInKeyboard()
 
 ENVIRONMENT CSwayServer::ClientEnvironment() const
 {
-    return {{"WAYLAND_DISPLAY", m_wayland_display}, {"XDG_RUNTIME_DIR", m_runtime_dir}};
+    return {{"WAYLAND_DISPLAY", m_wayland_display}, {"XDG_RUNTIME_DIR", RuntimeDir()}};
 }
 
 nlohmann::json CSwayServer::Ipc(unsigned type, const std::string& payload)

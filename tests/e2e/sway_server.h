@@ -3,6 +3,7 @@
 
 #include "child_process.h"
 #include "rgb_image.h"
+#include "runtime_dir.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -40,7 +41,7 @@ public:
 
     // WAYLAND_DISPLAY and XDG_RUNTIME_DIR for a client.
     ENVIRONMENT ClientEnvironment() const;
-    const std::string& RuntimeDir() const { return m_runtime_dir; }
+    const std::string& RuntimeDir() const { return m_runtime_dir.Path(); }
     std::string Output() const { return m_process ? m_process->Stderr() : std::string(); }
 
     // Every window (view) of the tree.
@@ -55,7 +56,7 @@ private:
 
     std::unique_ptr<CChildProcess> m_process;
     std::unique_ptr<CChildProcess> m_keyboard;
-    std::string m_runtime_dir;
+    CRuntimeDir m_runtime_dir;
     std::string m_wayland_display;
     std::string m_ipc_socket;
 };
