@@ -110,45 +110,64 @@ void CXDisplay::Sync(const char* what)
         throw std::runtime_error(std::string(what) + " failed: X error " + g_error_text);
 }
 
-std::string CXDisplay::Title(Window window)
+X_PROPERTY CXDisplay::Property(Window window, const std::string& name)
 {
-    auto read = [&](Atom property, Atom* type)
-    {
-        std::string text;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(m_display, window, property, 0, 4096, False, AnyPropertyType, type,
-                               &format, &count, &after, &data) == Success &&
-            data)
-        {
-            if (format == 8)
-                text.assign(reinterpret_cast<char*>(data), count);
-            XFree(data);
-        }
-        return text;
-    };
+    X_PROPERTY property;
     Atom type = None;
-    const std::string net_name = read(XInternAtom(m_display, "_NET_WM_NAME", False), &type);
-    if (!net_name.empty())
-        return net_name;
-    const std::string name = read(XA_WM_NAME, &type);
-    if (type == XA_STRING)
-        return Latin1ToUtf8(name);
-    if (type == XInternAtom(m_display, "COMPOUND_TEXT", False))
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(m_display, window, XInternAtom(m_display, name.c_str(), False), 0,
+                           1 << 16, False, AnyPropertyType, &type, &property.format, &count, &after,
+                           &data) != Success ||
+        !data)
+        return property;
+    property.type = AtomName(type);
+    if (property.format == 8)
+        property.bytes.assign(reinterpret_cast<char*>(data), count);
+    // Xlib hands 32-bit items as longs.
+    if (property.format == 32)
+        property.items.assign(reinterpret_cast<unsigned long*>(data),
+                              reinterpret_cast<unsigned long*>(data) + count);
+    XFree(data);
+    return property;
+}
+
+std::string CXDisplay::Text(const X_PROPERTY& property)
+{
+    if (property.type == "STRING")
+        return Latin1ToUtf8(property.bytes);
+    if (property.type == "COMPOUND_TEXT")
     {
-        XTextProperty property{reinterpret_cast<unsigned char*>(const_cast<char*>(name.data())),
-                               type, 8, name.size()};
+        XTextProperty text_property{
+            reinterpret_cast<unsigned char*>(const_cast<char*>(property.bytes.data())),
+            XInternAtom(m_display, "COMPOUND_TEXT", False), 8, property.bytes.size()};
         char** list = nullptr;
         int n = 0;
         std::string text;
-        if (Xutf8TextPropertyToTextList(m_display, &property, &list, &n) >= Success && n > 0)
+        if (Xutf8TextPropertyToTextList(m_display, &text_property, &list, &n) >= Success && n > 0)
             text = list[0];
         if (list)
             XFreeStringList(list);
         return text;
     }
-    return name;
+    return property.bytes;
+}
+
+std::string CXDisplay::AtomName(unsigned long atom)
+{
+    if (atom == None)
+        return "";
+    char* name = XGetAtomName(m_display, atom);
+    const std::string text = name ? name : "";
+    if (name)
+        XFree(name);
+    return text;
+}
+
+std::string CXDisplay::Title(Window window)
+{
+    const std::string net_name = Property(window, "_NET_WM_NAME").bytes;
+    return !net_name.empty() ? net_name : Text(Property(window, "WM_NAME"));
 }
 
 void CXDisplay::CollectTitled(Window parent, const std::string& title, std::vector<Window>* found,

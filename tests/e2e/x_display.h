@@ -18,6 +18,15 @@ enum MOUSE_BUTTON
     BUTTON_RIGHT = 3,
 };
 
+// A window property as the server holds it.
+struct X_PROPERTY
+{
+    std::string type;                 // the type atom's name ("UTF8_STRING"); empty when unset
+    int format = 0;                   // 8, 16 or 32
+    std::string bytes;                // format 8
+    std::vector<unsigned long> items; // format 32 (atoms, windows, cardinals)
+};
+
 class CXDisplay
 {
 public:
@@ -41,6 +50,11 @@ public:
     // only once its loop has ended, after the menu has gone from the screen.
     bool KeyboardGrabbed();
     std::string Title(WINDOW_ID window);
+    X_PROPERTY Property(WINDOW_ID window, const std::string& name);
+    // A text property decoded by its type (UTF8_STRING, STRING as Latin-1, COMPOUND_TEXT)
+    // into UTF-8.
+    std::string Text(const X_PROPERTY& property);
+    std::string AtomName(unsigned long atom);
     std::vector<std::string> AllTitles();
 
     void Size(WINDOW_ID window, int* width, int* height);
