@@ -176,6 +176,16 @@ std::string CChildProcess::Stderr() const
     return text;
 }
 
+std::string CChildProcess::Report(const std::string& name)
+{
+    int status = 0;
+    const std::string state = Running()               ? name + " is running"
+                              : WaitExit({}, &status) ? name + " " + DescribeStatus(status)
+                                                      : name + " is not running";
+    const std::string output = Stderr();
+    return state + (output.empty() ? "; it wrote nothing" : "; its output:\n" + output);
+}
+
 std::string CChildProcess::DescribeStatus(int status)
 {
     if (WIFEXITED(status))

@@ -43,6 +43,9 @@ public:
     // SIGTERM, then SIGKILL if it is still there after `grace`; reaps it.
     void Stop(std::chrono::milliseconds grace = std::chrono::milliseconds(2000));
     std::string Stderr() const;
+    // "NAME is running" or "NAME exited with status 0", then what it wrote: for failure
+    // messages.
+    std::string Report(const std::string& name);
     // "exited with status 0", "killed by signal 11", ...
     static std::string DescribeStatus(int status);
 

@@ -77,11 +77,5 @@ int CQuorleSession::WaitExit(std::chrono::milliseconds timeout)
 
 std::string CQuorleSession::Context()
 {
-    int status = 0;
-    std::string state = m_program.Running() ? "quorle is running"
-                        : m_program.WaitExit({}, &status)
-                            ? "quorle " + CChildProcess::DescribeStatus(status)
-                            : "quorle is not running";
-    const std::string output = m_program.Stderr();
-    return state + (output.empty() ? "; it wrote nothing" : "; its output:\n" + output);
+    return m_program.Report("quorle");
 }

@@ -147,15 +147,6 @@ int CWaylandSession::WaitExit(std::chrono::milliseconds timeout)
 
 std::string CWaylandSession::Context()
 {
-    int status = 0;
-    const bool running = m_program.Running();
-    std::string state = running ? "quorle is running"
-                        : m_program.WaitExit({}, &status)
-                            ? "quorle " + CChildProcess::DescribeStatus(status)
-                            : "quorle is not running";
-    const std::string output = m_program.Stderr();
-    state += output.empty() ? "; it wrote nothing" : "; its output:\n" + output;
-    if (running)
-        state += "\nwhat AT-SPI lists:\n" + Atspi().Tree();
-    return state;
+    const std::string report = m_program.Report("quorle");
+    return m_program.Running() ? report + "\nwhat AT-SPI lists:\n" + Atspi().Tree() : report;
 }

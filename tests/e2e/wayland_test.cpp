@@ -23,11 +23,6 @@ void PrintTo(const CASE& c, std::ostream* out)
     *out << c.name;
 }
 
-bool EndedWithStatusZero(int status)
-{
-    return CChildProcess::DescribeStatus(status) == "exited with status 0";
-}
-
 // A compositor and a session bus of its own for each test, at the output scale of Scale().
 class QuorleWayland : public ::testing::Test
 {
@@ -192,7 +187,8 @@ TEST_P(QuorleWaylandClose, EndsProgramWithStatusZero)
     auto quorle = Start();
     quorle->WaitForImage(FRAME_GRADIENT);
     GetParam().close(*quorle);
-    EXPECT_TRUE(EndedWithStatusZero(quorle->WaitExit())) << quorle->Context();
+    EXPECT_EQ(CChildProcess::DescribeStatus(quorle->WaitExit()), "exited with status 0")
+        << quorle->Context();
 }
 
 INSTANTIATE_TEST_SUITE_P(

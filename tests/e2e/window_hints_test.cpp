@@ -69,7 +69,7 @@ protected:
         m_quorle->WaitForImage(FRAME_GRADIENT);
         m_quorle->FocusMain();
         m_quorle->X().Key("F10", {"Shift_L"});
-        EXPECT_TRUE(WaitUntil([&] { return !m_quorle->X().Popups().empty(); }, IMAGE_TIMEOUT))
+        EXPECT_TRUE(WaitUntil([&] { return !m_quorle->Popups().empty(); }, IMAGE_TIMEOUT))
             << "no popup menu appeared\n"
             << m_quorle->Context();
         m_quorle->X().Key("a");
