@@ -10,13 +10,14 @@ import os
 import signal
 import subprocess
 import sys
+import tempfile
 import unittest
 
 import quorle_atspi as atspi
 
 MAIN_TITLE = "quorle"
 ABOUT_TITLE = "quorleのﾊﾞｰｼﾞｮﾝ情報"
-BUTTONS = ["OK", "ｷｬﾝｾﾙ", "Render"]  # in tab order, mnemonic marks stripped
+BUTTONS = ["OK", "ｷｬﾝｾﾙ", "Render"]  # mnemonic marks stripped
 # The buttons' rectangles in the client area (x, y, width, height) at 96 DPI.
 BUTTON_RECTS = {"OK": (12, 11, 88, 23), "ｷｬﾝｾﾙ": (12, 46, 88, 23), "Render": (12, 80, 89, 46)}
 ABOUT_ITEM = "quorle のﾊﾞｰｼﾞｮﾝ情報(A)..."
@@ -34,6 +35,9 @@ SYSTEM_MENU = [
     (ABOUT_ITEM, True),
 ]
 EXIT_TIMEOUT = 10.0  # seconds; the program ends at once, the machine may be busy
+# Above the harness tool's own waits (15 s for a window, 10 s for a picture), which say what
+# they awaited.
+TOOL_TIMEOUT = 60.0
 
 PR_SET_PDEATHSIG = 1
 _libc = ctypes.CDLL(None, use_errno=True)
@@ -58,11 +62,14 @@ class QuorleA11yTest(unittest.TestCase):
         environment.pop("WAYLAND_DISPLAY", None)
         # The accessibility bridge would stay out of a program started with this set.
         environment.pop("NO_AT_BRIDGE", None)
+        # A file, not a pipe: nobody reads the output until a check fails.
+        self.output = tempfile.TemporaryFile()
+        self.addCleanup(self.output.close)
         self.program = subprocess.Popen(
             [os.environ["QUORLE_PROGRAM"]],
             env=environment,
             stdin=subprocess.DEVNULL,
-            stdout=subprocess.PIPE,
+            stdout=self.output,
             stderr=subprocess.STDOUT,
             preexec_fn=_die_with_test,
         )
@@ -73,7 +80,7 @@ class QuorleA11yTest(unittest.TestCase):
     def stop_program(self):
         if self.program.poll() is None:
             self.program.kill()
-        self.program.communicate()
+        self.program.wait()
 
     def tree(self):
         try:
@@ -82,7 +89,10 @@ class QuorleA11yTest(unittest.TestCase):
             return f"(no tree: {e})"
 
     def fail_with_tree(self, message):
-        self.fail(f"{message}\nwhat AT-SPI lists:\n{self.tree()}")
+        self.output.seek(0)
+        output = self.output.read().decode(errors="replace").strip()
+        self.fail(f"{message}\nwhat AT-SPI lists:\n{self.tree()}\n"
+                  f"quorle's output: {output or 'none'}")
 
     def e2e(self, *args):
         """Runs the harness tool against our server; fails the test with its output."""
@@ -92,6 +102,7 @@ class QuorleA11yTest(unittest.TestCase):
             stdout=subprocess.PIPE,
             stderr=subprocess.STDOUT,
             text=True,
+            timeout=TOOL_TIMEOUT,
         )
         if run.returncode != 0:
             status = self.program.poll()
@@ -202,7 +213,7 @@ class QuorleA11yTest(unittest.TestCase):
         except atspi.WaitTimeout as e:
             self.fail_with_tree(str(e))
         self.assertEqual(about.getRole(), atspi.pyatspi.ROLE_DIALOG, self.tree())
-        self.assertTrue({"modal"} <= atspi.states(about), self.tree())
+        self.assertIn("modal", atspi.states(about), self.tree())
         texts = [t.name for t in atspi.find_all(about, atspi.pyatspi.ROLE_LABEL)]
         self.assertEqual(len(texts), 2, self.tree())
         self.assertEqual(texts[0], "quorle Version 1.0")
