@@ -57,6 +57,9 @@ CGtkWindow::CGtkWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events,
         gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
         gtk_window_set_modal(window, TRUE);
         gtk_window_set_position(window, GTK_WIN_POS_CENTER_ON_PARENT);
+        // GTK calls every top-level window a frame unless it is a GtkDialog; a screen reader
+        // announces this one as the dialog it is.
+        atk_object_set_role(gtk_widget_get_accessible(m_window), ATK_ROLE_DIALOG);
     }
     // As on Windows: an owned window is off the task bar unless it asks to be on it.
     gtk_window_set_skip_taskbar_hint(window, m_owner != nullptr && !desc.show_in_taskbar);

@@ -362,6 +362,8 @@ TEST_F(GtkPortTest, MainWindowHasItsSizeUtf8NamesClassAndFrameHints)
 
     EXPECT_FALSE(HasAtom(Property(id, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DIALOG"));
     EXPECT_FALSE(HasAtom(Property(id, "_NET_WM_STATE"), "_NET_WM_STATE_SKIP_TASKBAR"));
+    EXPECT_EQ(atk_object_get_role(gtk_widget_get_accessible(Gtk(window)->Widget())),
+              ATK_ROLE_FRAME);
     // Resizable down to a pixel: the framework copes with any client size.
     XSizeHints hints{};
     long supplied = 0;
@@ -388,6 +390,9 @@ TEST_F(GtkPortTest, OwnedWindowIsAModalDialogOffTheTaskbarCentredAndFixed)
     Window transient_for = 0;
     ASSERT_TRUE(XGetTransientForHint(s_display, id, &transient_for));
     EXPECT_EQ(transient_for, XIdOf(owner));
+    // What a screen reader is told it is.
+    EXPECT_EQ(atk_object_get_role(gtk_widget_get_accessible(Gtk(about)->Widget())),
+              ATK_ROLE_DIALOG);
     const PROPERTY motif = Property(id, "_MOTIF_WM_HINTS");
     ASSERT_GE(motif.items.size(), 3u);
     EXPECT_EQ(motif.items[1], (1ul << 2) | (1ul << 5)) << "move and close only";
