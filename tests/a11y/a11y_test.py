@@ -88,6 +88,11 @@ class QuorleA11yTest(unittest.TestCase):
         except Exception as e:  # the program has gone
             return f"(no tree: {e})"
 
+    def print_tree(self, when):
+        """Prints what AT-SPI lists, so that a run's output shows the program as a screen
+        reader finds it."""
+        print(f"\n-- what AT-SPI lists {when}:\n{self.tree()}", file=sys.stderr, flush=True)
+
     def fail_with_tree(self, message):
         self.output.seek(0)
         output = self.output.read().decode(errors="replace").strip()
@@ -145,6 +150,7 @@ class QuorleA11yTest(unittest.TestCase):
             self.fail_with_tree(str(e))
 
     def test_dialog_is_frame_named_quorle_with_three_push_buttons(self):
+        self.print_tree("at start")
         frames = [w for w in atspi.children(self.app) if atspi.showing(w)]
         self.assertEqual([(w.getRole(), w.name) for w in frames],
                          [(atspi.pyatspi.ROLE_FRAME, MAIN_TITLE)], self.tree())
@@ -172,6 +178,7 @@ class QuorleA11yTest(unittest.TestCase):
         except atspi.WaitTimeout as e:
             self.fail_with_tree(str(e))
         self.assertNotIn("gradient", picture_says(picture))
+        self.print_tree("after Render")
         self.assertIsNone(self.program.poll(), "Render ended the program")
 
     def check_click_ends_with_status_zero(self, name):
@@ -186,6 +193,7 @@ class QuorleA11yTest(unittest.TestCase):
 
     def test_system_menu_lists_its_items_with_their_states(self):
         menu = self.open_system_menu()
+        self.print_tree("with the window menu open")
         items = atspi.menu_items(menu)
         self.assertEqual([(i.name, "enabled" in atspi.states(i)) for i in items], SYSTEM_MENU,
                          self.tree())
@@ -212,6 +220,7 @@ class QuorleA11yTest(unittest.TestCase):
             about = atspi.wait_window(self.app, ABOUT_TITLE)
         except atspi.WaitTimeout as e:
             self.fail_with_tree(str(e))
+        self.print_tree("with the About box open")
         self.assertEqual(about.getRole(), atspi.pyatspi.ROLE_DIALOG, self.tree())
         self.assertIn("modal", atspi.states(about), self.tree())
         texts = [t.name for t in atspi.find_all(about, atspi.pyatspi.ROLE_LABEL)]
