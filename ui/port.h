@@ -1,4 +1,4 @@
-// The narrow interface between the framework and a platform port (headless, GTK, FLTK, Win32).
+// The narrow interface between the framework and a platform port (headless, GTK, Win32).
 // The program's main makes one port and hands it to RunApplication; nothing else names one.
 #pragma once
 

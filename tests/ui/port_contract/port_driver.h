@@ -129,6 +129,5 @@ std::vector<char32_t> MenuKeys(const std::vector<PORT_MENU_ITEM>& items,
                                const std::vector<int>& picks);
 
 std::unique_ptr<CPortDriver> MakeHeadlessDriver();
-std::unique_ptr<CPortDriver> MakeFltkDriver();
 std::unique_ptr<CPortDriver> MakeGtkDriver();
 std::unique_ptr<CPortDriver> MakeWin32Driver();

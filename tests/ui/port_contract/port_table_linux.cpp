@@ -6,7 +6,6 @@ namespace
 const PORT_DRIVER_ENTRY PORT_DRIVERS[] = {
     {"Headless", &MakeHeadlessDriver},
     {"Gtk", &MakeGtkDriver},
-    {"Fltk", &MakeFltkDriver},
 };
 } // namespace
 
