@@ -560,8 +560,8 @@ SOAK_RESULT CSoak::Run()
     {
         m_quorle->WaitForImage(FRAME_GRADIENT);
         // Once each before the first measure, for what is allocated once for the whole run:
-        // the menu's bold font, the About box's glyphs, and FLTK's image conversion buffer,
-        // which grows with the widest picture drawn up to its fixed bound (2 MB).
+        // the menu's bold font, the About box's glyphs, and whatever the toolkit sizes to the
+        // largest window it has drawn.
         MenuNavigation();
         About();
         Note("resize to the largest size");

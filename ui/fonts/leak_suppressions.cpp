@@ -3,9 +3,9 @@
 // name at start.
 extern "C" const char* __lsan_default_suppressions()
 {
-    // fontconfig keeps its parsed configuration to the end, and FLTK 1.3 never frees the
-    // pattern of a font it opens; fontconfig refers to a pattern's elements by their offset,
-    // which no leak checker follows (memcheck.supp names the same for valgrind). GTK's
+    // fontconfig keeps its parsed configuration, and Pango and cairo the patterns of the fonts
+    // they load, to the end; fontconfig refers to a pattern's elements by their offset, which
+    // no leak checker follows (memcheck.supp names the same for valgrind). GTK's
     // accessibility bridge keeps its D-Bus connection, names and buffers for the process.
     return "leak:libfontconfig.so\n"
            "leak:atk_bridge_adaptor_init\n"
