@@ -1,6 +1,6 @@
 // The program itself under valgrind's memcheck, on a private Xvfb: start, Render, the system
 // menu, the About box and Escape. Any memcheck error, and any block definitely or indirectly
-// lost that the display ports' suppressions do not explain, fails it.
+// lost that the display port's suppressions do not explain, fails it.
 #include "deadline.h"
 #include "quorle_session.h"
 #include "xvfb_server.h"

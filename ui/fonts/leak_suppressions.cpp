@@ -1,4 +1,4 @@
-// Memory the libraries under the Linux display ports keep to the end by design, which a
+// Memory the libraries under the Linux display port keep to the end by design, which a
 // sanitized build must not count as ours, nor report. LeakSanitizer looks these functions up by
 // name at start.
 extern "C" const char* __lsan_default_suppressions()
