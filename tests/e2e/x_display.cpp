@@ -277,8 +277,15 @@ std::vector<Window> CXDisplay::Popups()
 
 bool CXDisplay::KeyboardGrabbed()
 {
+    // X tells only by refusing a grab. A grab made at the current time moves the keyboard's
+    // last-grab time on, and a window manager's grab stamped with the time of an event it had
+    // seen just before then fails as too old: openbox then gave up a keyboard move. Asked at
+    // the server's first millisecond, the server answers "already grabbed" when another
+    // client holds the keyboard, and otherwise refuses the stale time, activating nothing.
+    constexpr Time FIRST_MILLISECOND = 1;
     const int result = XGrabKeyboard(m_display, DefaultRootWindow(m_display), False, GrabModeAsync,
-                                     GrabModeAsync, CurrentTime);
+                                     GrabModeAsync, FIRST_MILLISECOND);
+    // Only before any grab at all is the first millisecond not too old.
     if (result == GrabSuccess)
         XUngrabKeyboard(m_display, CurrentTime);
     XSync(m_display, False);
