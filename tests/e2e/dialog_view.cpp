@@ -36,7 +36,7 @@ int DISPLAY_SCALE::Client(int device_size) const
 }
 
 IMAGE_DIFF CheckDialogView(const CRgbImage& client, FRAME_CONTENT content, DIALOG_LAYOUT layout,
-                           const DISPLAY_SCALE& scale)
+                           const DISPLAY_SCALE& scale, std::optional<RGB_PIXEL> face)
 {
     // The program lays the dialog out in client pixels and stretches the picture from the
     // frame buffer straight to its side on the device.
@@ -60,17 +60,18 @@ IMAGE_DIFF CheckDialogView(const CRgbImage& client, FRAME_CONTENT content, DIALO
             ? std::vector<PIXEL_RECT>{scale.Device(OK_BUTTON), scale.Device(CANCEL_BUTTON),
                                       scale.Device(RENDER_BUTTON), image}
             : std::vector<PIXEL_RECT>{PIXEL_RECT{0, 0, left, client.Height()}, image};
-    const RGB_PIXEL face = DialogFace(client);
-    diff = CompareOutside(client, drawn, face);
+    const RGB_PIXEL expected_face = face.value_or(DialogFace(client));
+    diff = CompareOutside(client, drawn, expected_face);
     if (!diff.empty())
         diff.first = "outside the image and the buttons " + std::to_string(diff.mismatches) +
-                     " pixels are not the face colour " + Describe(face) + ", first " + diff.first;
+                     " pixels are not the face colour " + Describe(expected_face) + ", first " +
+                     diff.first;
     return diff;
 }
 
 CRgbImage WaitForDialogView(const std::function<CRgbImage()>& capture, FRAME_CONTENT content,
                             DIALOG_LAYOUT layout, const DISPLAY_SCALE& scale,
-                            std::chrono::milliseconds timeout)
+                            std::chrono::milliseconds timeout, std::optional<RGB_PIXEL> face)
 {
     CRgbImage client;
     IMAGE_DIFF diff;
@@ -78,7 +79,7 @@ CRgbImage WaitForDialogView(const std::function<CRgbImage()>& capture, FRAME_CON
         [&]
         {
             client = capture();
-            diff = CheckDialogView(client, content, layout, scale);
+            diff = CheckDialogView(client, content, layout, scale, face);
             return diff.empty();
         },
         timeout, std::chrono::milliseconds(1));

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 inline constexpr char MAIN_TITLE[] = "quorle";
 inline constexpr char ABOUT_TITLE[] = "quorleのﾊﾞｰｼﾞｮﾝ情報";
@@ -52,12 +53,15 @@ enum DIALOG_LAYOUT
 };
 
 // Differences of a client picture (in device pixels) from `content` drawn at the picture's
-// size, with the dialog's face everywhere outside the image and the buttons.
+// size, with the dialog's face everywhere outside the image and the buttons: `face` when
+// given, or else the client's own top-left pixel.
 IMAGE_DIFF CheckDialogView(const CRgbImage& client, FRAME_CONTENT content,
-                           DIALOG_LAYOUT layout = LAYOUT_STANDARD, const DISPLAY_SCALE& scale = {});
+                           DIALOG_LAYOUT layout = LAYOUT_STANDARD, const DISPLAY_SCALE& scale = {},
+                           std::optional<RGB_PIXEL> face = {});
 
 // Reads the client area with `capture` until it shows `content`; returns that picture.
 // Throws, with the last difference seen, when it does not within `timeout`.
 CRgbImage WaitForDialogView(const std::function<CRgbImage()>& capture, FRAME_CONTENT content,
                             DIALOG_LAYOUT layout = LAYOUT_STANDARD, const DISPLAY_SCALE& scale = {},
-                            std::chrono::milliseconds timeout = IMAGE_TIMEOUT);
+                            std::chrono::milliseconds timeout = IMAGE_TIMEOUT,
+                            std::optional<RGB_PIXEL> face = {});

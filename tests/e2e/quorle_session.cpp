@@ -39,13 +39,18 @@ CRgbImage CQuorleSession::WaitForImage(FRAME_CONTENT content, DIALOG_LAYOUT layo
     try
     {
         client = WaitForDialogView([this] { return m_x->Capture(m_main); }, content, layout,
-                                   m_scale, timeout);
+                                   m_scale, timeout, m_face_seen);
     }
     catch (const std::exception& e)
     {
         throw std::runtime_error(std::string(e.what()) + "\n" + Context());
     }
     m_face = DialogFace(client);
+    // Only a client that showed a picture proves the window was painted: one too small for
+    // it shows nothing but face, which a window not yet painted (black) matches as well.
+    if (!m_face_seen &&
+        ImageSide(m_scale.Client(client.Width()), m_scale.Client(client.Height())) > 0)
+        m_face_seen = m_face;
     return client;
 }
 

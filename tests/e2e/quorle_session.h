@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,5 +67,7 @@ private:
     std::chrono::steady_clock::time_point m_start;
     DISPLAY_SCALE m_scale;
     RGB_PIXEL m_face;
+    // The face of the first picture that showed the image, which every later one must have.
+    std::optional<RGB_PIXEL> m_face_seen;
     std::vector<WINDOW_ID> m_other_popups;
 };
