@@ -48,8 +48,8 @@ int Soak(const std::vector<std::string>& args)
         throw std::invalid_argument("option " + args.back() + " has no value");
 
     const SOAK_RESULT r = RunSoak(options, stdout);
-    const double growth =
-        100.0 * (r.rss_at_end_kb - r.rss_after_first_render_kb) / r.rss_after_first_render_kb;
+    const double growth = 100.0 * (r.anonymous_at_end_kb - r.anonymous_after_first_render_kb) /
+                          r.anonymous_after_first_render_kb;
     std::printf("soak: %d events in %.1f s (seed %llu)\n", r.events, r.seconds,
                 static_cast<unsigned long long>(options.seed));
     std::printf("soak: %d resizes (largest side %d), %d Renders, %d system menus, %d About "
@@ -60,12 +60,11 @@ int Soak(const std::vector<std::string>& args)
         options.rss_tolerance < 0
             ? "none"
             : "+" + std::to_string(static_cast<int>(options.rss_tolerance * 100)) + " %";
-    std::printf("soak: VmRSS %ld kB after the first Render, %ld kB at the end (%+.1f %%, limit "
-                "%s), peak %ld kB\n",
-                r.rss_after_first_render_kb, r.rss_at_end_kb, growth, limit.c_str(), r.peak_rss_kb);
     std::printf("soak: RssAnon (heap and stacks) %ld kB after the first Render, %ld kB at the "
-                "end\n",
-                r.anonymous_after_first_render_kb, r.anonymous_at_end_kb);
+                "end (%+.1f %%, limit %s)\n",
+                r.anonymous_after_first_render_kb, r.anonymous_at_end_kb, growth, limit.c_str());
+    std::printf("soak: VmRSS %ld kB after the first Render, %ld kB at the end, peak %ld kB\n",
+                r.rss_after_first_render_kb, r.rss_at_end_kb, r.peak_rss_kb);
     std::printf("soak: passed; the picture was right, and Escape ended quorle with status 0\n");
     return 0;
 }

@@ -552,7 +552,7 @@ SOAK_RESULT CSoak::Run()
 
     // glibc raises its mmap threshold to the size of each large block freed, and then keeps
     // freed blocks below it: pinned at its default, a freed surface goes back to the system
-    // and VmRSS shows what quorle holds rather than what the allocator keeps for later.
+    // and RssAnon shows what quorle holds rather than what the allocator keeps for later.
     m_quorle = std::make_unique<CQuorleSession>(display, m_options.program,
                                                 ENVIRONMENT{{"MALLOC_MMAP_THRESHOLD_", "131072"}});
     m_manager_popups = m_quorle->X().Popups();
@@ -658,11 +658,13 @@ SOAK_RESULT CSoak::Run()
     if (!output.empty())
         Fail("quorle wrote to its output:\n" + output);
     if (m_options.rss_tolerance >= 0 &&
-        m_result.rss_at_end_kb >
-            m_result.rss_after_first_render_kb * (1.0 + m_options.rss_tolerance))
-        Fail("VmRSS grew from " + std::to_string(m_result.rss_after_first_render_kb) +
-             " kB after the first Render to " + std::to_string(m_result.rss_at_end_kb) +
-             " kB at the end");
+        m_result.anonymous_at_end_kb >
+            m_result.anonymous_after_first_render_kb * (1.0 + m_options.rss_tolerance))
+        Fail("RssAnon (heap and stacks) grew from " +
+             std::to_string(m_result.anonymous_after_first_render_kb) +
+             " kB after the first Render to " + std::to_string(m_result.anonymous_at_end_kb) +
+             " kB at the end (VmRSS " + std::to_string(m_result.rss_after_first_render_kb) +
+             " to " + std::to_string(m_result.rss_at_end_kb) + " kB)");
     if (!m_openbox->Running())
         Fail("openbox ended during the run; its output:\n" + m_openbox->Output());
     return m_result;

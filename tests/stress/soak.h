@@ -13,8 +13,12 @@ struct SOAK_OPTIONS
     std::uint64_t seed = 20261222;
     int events = 5000;
     std::chrono::seconds time_limit{120};
-    // How far VmRSS at the end may lie above VmRSS after the first Render; negative: not
-    // checked (a sanitizer's allocator keeps freed memory in quarantine on purpose).
+    // How far the program's own memory (RssAnon: heap and stacks) at the end may lie above
+    // what it was after the first Render; negative: not checked (a sanitizer's allocator keeps
+    // freed memory in quarantine on purpose). VmRSS is not the measure: it also counts the
+    // shared-memory segments cairo uploads pictures through, which it swaps for others as the
+    // window's size changes (seed 2002: VmRSS +60.7 % after 5,000 events, +0.1 % after
+    // 15,000, RssAnon +1.9 % and +1.4 %).
     double rss_tolerance = 0.10;
 };
 
