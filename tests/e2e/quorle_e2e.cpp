@@ -81,24 +81,15 @@ class CStillToolkitSettings
 public:
     CStillToolkitSettings()
     {
-        std::string path = (std::filesystem::temp_directory_path() / "quorle-demo-XXXXXX").string();
-        if (!mkdtemp(path.data()))
-            throw std::runtime_error("cannot make a directory under " +
-                                     std::filesystem::temp_directory_path().string());
-        m_home = path;
-        std::filesystem::create_directory(m_home / "gtk-3.0");
-        std::ofstream(m_home / "gtk-3.0" / "settings.ini")
-            << "[Settings]\ngtk-enable-animations=false\n";
+        m_home.Make("demo-config");
+        const std::filesystem::path gtk = std::filesystem::path(m_home.Path()) / "gtk-3.0";
+        std::filesystem::create_directory(gtk);
+        std::ofstream(gtk / "settings.ini") << "[Settings]\ngtk-enable-animations=false\n";
     }
-    ~CStillToolkitSettings()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_home, ignored);
-    }
-    ENVIRONMENT Environment() const { return {{"XDG_CONFIG_HOME", m_home.string()}}; }
+    ENVIRONMENT Environment() const { return {{"XDG_CONFIG_HOME", m_home.Path()}}; }
 
 private:
-    std::filesystem::path m_home;
+    CRuntimeDir m_home;
 };
 
 int Demo(const std::string& screenshot, const std::string& program)

@@ -1,4 +1,5 @@
-// A private XDG_RUNTIME_DIR: made with mode 700, removed with everything in it.
+// A private directory of the harness (an XDG_RUNTIME_DIR, a config home): made with mode 700,
+// removed with everything in it.
 #pragma once
 
 #include <string>
