@@ -2,7 +2,7 @@
 #include "ui/application.h"
 
 #include "ui/icon.h"
-#include "ui/port.h"
+#include "ui/port/port.h"
 #include "ui/window.h"
 
 namespace

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ui/message_map.h"
-#include "ui/report.h"
+#include "ui/port/report.h"
 #include "ui/resources/resources.h"
 
 #include <cstdint>

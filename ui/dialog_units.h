@@ -1,7 +1,7 @@
 // Dialog units to pixels, as the Windows dialog manager converts them.
 #pragma once
 
-#include "ui/geometry.h"
+#include "ui/port/geometry.h"
 
 // number × numerator / denominator with the product in 64 bits, rounded half away from
 // zero; −1 when the denominator is 0: Windows' MulDiv, under a name of its own so that

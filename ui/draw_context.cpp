@@ -2,8 +2,8 @@
 #include "ui/draw_context.h"
 
 #include "ui/icon.h"
-#include "ui/port.h"
-#include "ui/surface.h"
+#include "ui/port/port.h"
+#include "ui/port/surface.h"
 
 CDrawContext::CDrawContext(CSurface* surface, CPortWindow* screen, const RECTANGLE& clip)
     : m_surface(surface), m_screen(screen), m_pixels(m_surface->Pixels()),

@@ -1,10 +1,10 @@
 // A device context: drawing into a window's client surface, presented when the context ends.
 #pragma once
 
-#include "ui/geometry.h"
 #include "ui/messages.h"
-#include "ui/nearest_scale.h"
-#include "ui/port.h"
+#include "ui/port/geometry.h"
+#include "ui/port/nearest_scale.h"
+#include "ui/port/port.h"
 
 #include <cstddef>
 #include <cstdint>

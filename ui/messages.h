@@ -1,7 +1,10 @@
-// Window message, system command and system metric numbers, with the values Windows documents.
+// Window message and system metric numbers, with the values Windows documents, and the system
+// commands a port carries too (ui/port/system_commands.h).
 // Where the Windows headers came first they define these names as macros of the same values,
 // so each group is declared here only when its first name is not yet defined.
 #pragma once
+
+#include "ui/port/system_commands.h"
 
 #include <cstdint>
 
@@ -24,21 +27,6 @@ enum : unsigned
     WM_COMMAND = 0x0111,
     WM_SYSCOMMAND = 0x0112,
     WM_DPICHANGED = 0x02E0,
-};
-#endif
-
-// System commands. Their low four bits are the system's own: compare (command & 0xFFF0).
-#ifndef SC_SIZE
-enum : unsigned
-{
-    SC_SIZE = 0xF000,
-    SC_MOVE = 0xF010,
-    SC_MINIMIZE = 0xF020,
-    SC_MAXIMIZE = 0xF030,
-    SC_CLOSE = 0xF060,
-    SC_MOUSEMENU = 0xF090,
-    SC_KEYMENU = 0xF100,
-    SC_RESTORE = 0xF120,
 };
 #endif
 

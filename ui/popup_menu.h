@@ -1,7 +1,7 @@
 // A menu of command items, as the window's system menu holds them.
 #pragma once
 
-#include "ui/port.h"
+#include "ui/port/port.h"
 
 #include <functional>
 #include <string>

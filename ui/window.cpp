@@ -2,7 +2,7 @@
 #include "ui/window.h"
 
 #include "ui/icon.h"
-#include "ui/report.h"
+#include "ui/port/report.h"
 #include "ui/window_styles.h"
 
 #include <algorithm>

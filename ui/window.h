@@ -4,8 +4,8 @@
 #include "ui/draw_context.h"
 #include "ui/message_map.h"
 #include "ui/popup_menu.h"
-#include "ui/port.h"
-#include "ui/surface.h"
+#include "ui/port/port.h"
+#include "ui/port/surface.h"
 
 #include <memory>
 #include <vector>

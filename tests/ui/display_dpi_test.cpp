@@ -1,5 +1,5 @@
 // The display resolution a port may lay out at: sane values kept, the rest named and replaced.
-#include "ui/display_dpi.h"
+#include "ui/port/display_dpi.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A window a port test needs: a refusal fails the test at once, with the port's message.
 #pragma once
 
-#include "ui/port.h"
+#include "ui/port/port.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Ending the program when the display it opens keeps quiet past the time limit.
 #include "ui/gtk/gtk_connect.h"
 
-#include "ui/report.h"
+#include "ui/port/report.h"
 
 #include <cstdlib>
 #include <utility>

@@ -1,7 +1,7 @@
 // Makes the GTK 3 port, for a program's main.
 #pragma once
 
-#include "ui/port.h"
+#include "ui/port/port.h"
 
 #include <memory>
 

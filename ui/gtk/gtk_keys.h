@@ -1,7 +1,7 @@
 // Mapping GDK key events to the framework's keys.
 #pragma once
 
-#include "ui/port.h"
+#include "ui/port/port.h"
 
 #include <gdk/gdk.h>
 

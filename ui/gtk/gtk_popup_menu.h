@@ -1,7 +1,7 @@
 // The framework's menus as GTK popup menus, run until the user chooses or dismisses them.
 #pragma once
 
-#include "ui/port.h"
+#include "ui/port/port.h"
 
 #include <gtk/gtk.h>
 

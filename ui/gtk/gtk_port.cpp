@@ -1,15 +1,15 @@
 // Opening the display, the dialog font, windows and the event wait of the GTK port.
 #include "ui/gtk/gtk_port.h"
 
-#include "ui/display_dpi.h"
-#include "ui/fonts/dialog_font.h"
+#include "ui/gtk/fonts/dialog_font.h"
 #include "ui/gtk/gtk_connect.h"
 #include "ui/gtk/gtk_factory.h"
 #include "ui/gtk/gtk_style.h"
 #include "ui/gtk/gtk_wayland.h"
 #include "ui/gtk/gtk_window.h"
 #include "ui/gtk/gtk_x11.h"
-#include "ui/report.h"
+#include "ui/port/display_dpi.h"
+#include "ui/port/report.h"
 
 #include <gtk/gtk.h>
 #include <pango/pangocairo.h>

@@ -1,7 +1,7 @@
 // The GTK 3 port: the framework's display on X11 or Wayland through GTK, scaled to the display.
 #pragma once
 
-#include "ui/port.h"
+#include "ui/port/port.h"
 
 #include <map>
 #include <string>

@@ -2,7 +2,7 @@
 // and paddings, and the dialog font), and the theme's colours.
 #pragma once
 
-#include "ui/port.h"
+#include "ui/port/port.h"
 
 #include <string>
 

@@ -8,7 +8,7 @@
 #include "ui/gtk/gtk_popup_menu.h"
 #include "ui/gtk/gtk_style.h"
 #include "ui/gtk/gtk_x11.h"
-#include "ui/messages.h"
+#include "ui/port/system_commands.h"
 
 #include <algorithm>
 #include <cmath>

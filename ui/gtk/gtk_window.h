@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ui/gtk/scaled_client.h"
-#include "ui/port.h"
+#include "ui/port/port.h"
 
 #include <gtk/gtk.h>
 

@@ -1,7 +1,7 @@
 // Enlarging the client surface to the screen's scale and stretching pictures from their sources.
 #include "ui/gtk/scaled_client.h"
 
-#include "ui/surface.h"
+#include "ui/port/surface.h"
 
 #include <algorithm>
 #include <cmath>

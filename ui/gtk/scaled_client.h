@@ -2,7 +2,7 @@
 // it stretched drawn again from their sources at the screen's own size.
 #pragma once
 
-#include "ui/port.h"
+#include "ui/port/port.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 // The headless port: windows without a display, driven by tests through scripted user actions.
 #pragma once
 
-#include "ui/port.h"
+#include "ui/port/port.h"
 
 #include <deque>
 #include <functional>

@@ -1,7 +1,7 @@
 // The Win32 port's entry: a port for the Windows desktop, for main to hand to the framework.
 #pragma once
 
-#include "ui/port.h"
+#include "ui/port/port.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 
 #include "ui/win32/win32_api.h"
 
-#include "ui/port.h"
+#include "ui/port/port.h"
 
 // Whether a key down is left to TranslateMessage: its character (WM_CHAR) is what the
 // framework hears. Named keys, Ctrl combinations and keys without a character are not: the

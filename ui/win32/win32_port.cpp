@@ -6,7 +6,7 @@
 #include "ui/win32/win32_text.h"
 #include "ui/win32/win32_window.h"
 
-#include "ui/report.h"
+#include "ui/port/report.h"
 
 #include <vector>
 

@@ -3,8 +3,8 @@
 
 #include "ui/win32/win32_api.h"
 
-#include "ui/display_dpi.h"
-#include "ui/port.h"
+#include "ui/port/display_dpi.h"
+#include "ui/port/port.h"
 
 #include <map>
 #include <string>

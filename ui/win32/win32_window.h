@@ -4,7 +4,7 @@
 
 #include "ui/win32/win32_api.h"
 
-#include "ui/port.h"
+#include "ui/port/port.h"
 
 #include <cstdint>
 #include <string>

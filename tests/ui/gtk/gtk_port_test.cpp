@@ -9,7 +9,7 @@
 #include "ui/gtk/gtk_factory.h"
 #include "ui/gtk/gtk_port.h"
 #include "ui/gtk/gtk_window.h"
-#include "ui/messages.h"
+#include "ui/port/system_commands.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

@@ -1,7 +1,7 @@
 // The client at the screen's scale: the surface enlarged, pictures stretched from their sources.
 #include "ui/gtk/scaled_client.h"
 
-#include "ui/surface.h"
+#include "ui/port/surface.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // port, acts as the user and reads back what the screen shows. One driver a port.
 #pragma once
 
-#include "ui/port.h"
+#include "ui/port/port.h"
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,7 @@
 // it as Windows reports one, and the menu font of the test prefix.
 #include <windows.h>
 
-#include "ui/port.h"
+#include "ui/port/port.h"
 #include "ui/win32/win32_factory.h"
 #include "ui/win32/win32_window.h"
 

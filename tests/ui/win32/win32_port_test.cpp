@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "../open_test_window.h"
-#include "ui/port.h"
+#include "ui/port/port.h"
 #include "ui/win32/win32_factory.h"
 #include "ui/win32/win32_port.h"
 

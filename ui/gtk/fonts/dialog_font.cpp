@@ -1,5 +1,5 @@
 // Finding the dialog font: our alias file, and fontconfig's match for a template's face.
-#include "ui/fonts/dialog_font.h"
+#include "ui/gtk/fonts/dialog_font.h"
 
 #include <fontconfig/fontconfig.h>
 

@@ -1,11 +1,13 @@
 // The narrow interface between the framework and a platform port (headless, GTK, Win32).
 // The program's main makes one port and hands it to RunApplication; nothing else names one.
+// A port includes only from this folder (ui/port/), the resource reader (ui/resources/) and
+// its own folder, and links ui_port; the rest of ui/ is the framework's.
 #pragma once
 
-#include "ui/geometry.h"
-#include "ui/nearest_scale.h"
+#include "ui/port/geometry.h"
+#include "ui/port/nearest_scale.h"
+#include "ui/port/surface.h"
 #include "ui/resources/icon_image.h"
-#include "ui/surface.h"
 
 #include <cstdint>
 #include <memory>

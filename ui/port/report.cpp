@@ -1,5 +1,5 @@
 // The program's name in its messages, and what a run has reported so far.
-#include "ui/report.h"
+#include "ui/port/report.h"
 
 #include <cstdio>
 #include <set>

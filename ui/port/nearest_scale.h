@@ -3,7 +3,7 @@
 // shows the client at a scale of its own.
 #pragma once
 
-#include "ui/geometry.h"
+#include "ui/port/geometry.h"
 
 #include <bit>
 #include <cstddef>

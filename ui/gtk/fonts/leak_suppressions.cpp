@@ -5,7 +5,7 @@ extern "C" const char* __lsan_default_suppressions()
 {
     // fontconfig keeps its parsed configuration, and Pango and cairo the patterns of the fonts
     // they load, to the end; fontconfig refers to a pattern's elements by their offset, which
-    // no leak checker follows (memcheck.supp names the same for valgrind). GTK's
+    // no leak checker follows (tests/stress/memcheck.supp names the same for valgrind). GTK's
     // accessibility bridge keeps its D-Bus connection, names and buffers for the process.
     return "leak:libfontconfig.so\n"
            "leak:atk_bridge_adaptor_init\n"

@@ -1,7 +1,7 @@
 // A window's client pixels, kept in memory and presented to the screen by the port.
 #pragma once
 
-#include "ui/geometry.h"
+#include "ui/port/geometry.h"
 
 #include <algorithm>
 #include <cstddef>

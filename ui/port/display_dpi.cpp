@@ -1,5 +1,5 @@
 // Checking a display resolution against the range the dialogs are laid out for.
-#include "ui/display_dpi.h"
+#include "ui/port/display_dpi.h"
 
 #include <cctype>
 #include <cmath>
