@@ -635,13 +635,12 @@ TEST_F(DialogTest, OwnerTakesNoInputDuringAModalRun)
              ASSERT_EQ(Port().Windows().size(), 2u);
              EXPECT_FALSE(owner->Enabled());
              EXPECT_EQ(Top()->Desc().owner, static_cast<CPortWindow*>(owner));
-             // Ignored by the framework itself, not only by a port that drops the input of
-             // a disabled window.
-             owner->Events()->OnPortKey({KEY_ESCAPE});
-             owner->Events()->OnPortClose();
-             owner->Events()->OnPortSysCommand(SC_CLOSE, 0);
-             owner->Events()->OnPortButtonClick(IDOK);
-             owner->Events()->OnPortContextClick(1, 1);
+             // The port passes a disabled window's input on; the framework drops it.
+             owner->UserKey(KEY_ESCAPE);
+             owner->UserClose();
+             owner->UserSysCommand(SC_CLOSE);
+             owner->UserClick(IDOK);
+             owner->UserContextClick(1, 1);
              EXPECT_EQ(Port().Windows().size(), 2u);
              EXPECT_EQ(Port().MenusShown(), 0);
          },

@@ -390,10 +390,9 @@ void CGtkWindow::SetSystemMenu(const std::vector<PORT_MENU_ITEM>& items)
     m_system_menu = items;
 }
 
-void CGtkWindow::SetEnabled(bool enabled)
-{
-    m_enabled = enabled;
-}
+// GTK's modal grab keeps input from a modal dialog's owner; whatever else reaches a disabled
+// window the framework drops.
+void CGtkWindow::SetEnabled(bool) {}
 
 void CGtkWindow::Minimise()
 {
@@ -508,8 +507,7 @@ gboolean CGtkWindow::OnKey(GtkWidget*, GdkEventKey* event, CGtkWindow* self)
 {
     // Taken whatever happens: GTK's own activation, focus moves and mnemonics must not run.
     PORT_KEY_EVENT key;
-    if (event->type == GDK_KEY_PRESS && self->m_enabled && self->m_events != nullptr &&
-        TranslateKey(*event, &key))
+    if (event->type == GDK_KEY_PRESS && self->m_events != nullptr && TranslateKey(*event, &key))
         self->m_events->OnPortKey(key);
     return TRUE;
 }
@@ -518,8 +516,6 @@ gboolean CGtkWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, CGtkWindow
 {
     if (event->type != GDK_BUTTON_PRESS)
         return FALSE;
-    if (!self->m_enabled)
-        return TRUE;
     // Over a button the click is the button's; texts and images take none, so there, as in a
     // Windows dialog, it is the client area's.
     GtkWidget* target = gtk_get_event_widget(reinterpret_cast<GdkEvent*>(event));
@@ -547,7 +543,7 @@ gboolean CGtkWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, CGtkWindow
 
 gboolean CGtkWindow::OnDelete(GtkWidget*, GdkEvent*, CGtkWindow* self)
 {
-    if (self->m_enabled && self->m_events != nullptr)
+    if (self->m_events != nullptr)
         self->m_events->OnPortClose();
     return TRUE;
 }
@@ -627,7 +623,7 @@ void CGtkWindow::OnRealize(GtkWidget*, CGtkWindow* self)
 
 void CGtkWindow::OnClicked(GtkButton* button, CGtkWindow* self)
 {
-    if (self->m_enabled && self->m_events != nullptr)
+    if (self->m_events != nullptr)
         self->m_events->OnPortButtonClick(IdOf(GTK_WIDGET(button)));
 }
 

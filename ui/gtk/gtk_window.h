@@ -100,7 +100,6 @@ private:
     std::string m_font_family;
     std::string m_font_class;
     std::vector<PORT_MENU_ITEM> m_system_menu;
-    bool m_enabled = true;
     bool m_minimised = false;
     double m_text_scale = 1.0;
     int m_device_scale = 1;

@@ -144,8 +144,7 @@ void CHeadlessWindow::UserRestore()
 
 void CHeadlessWindow::UserClick(int id)
 {
-    if (m_enabled)
-        m_events->OnPortButtonClick(id);
+    m_events->OnPortButtonClick(id);
 }
 
 void CHeadlessWindow::UserKey(PORT_KEY key, bool shift, bool alt)
@@ -168,8 +167,7 @@ void CHeadlessWindow::UserCharacter(char32_t character, bool alt)
 
 void CHeadlessWindow::UserKeyEvent(const PORT_KEY_EVENT& event)
 {
-    if (m_enabled)
-        m_events->OnPortKey(event);
+    m_events->OnPortKey(event);
 }
 
 void CHeadlessWindow::UserFocus(int id)
@@ -179,20 +177,17 @@ void CHeadlessWindow::UserFocus(int id)
 
 void CHeadlessWindow::UserContextClick(int x, int y)
 {
-    if (m_enabled)
-        m_events->OnPortContextClick(x, y);
+    m_events->OnPortContextClick(x, y);
 }
 
 void CHeadlessWindow::UserClose()
 {
-    if (m_enabled)
-        m_events->OnPortClose();
+    m_events->OnPortClose();
 }
 
 void CHeadlessWindow::UserSysCommand(unsigned command)
 {
-    if (m_enabled)
-        m_events->OnPortSysCommand(command, 0);
+    m_events->OnPortSysCommand(command, 0);
 }
 
 void CHeadlessWindow::UserChangeDpi(int dpi, int client_width, int client_height)

@@ -35,8 +35,8 @@ public:
     const std::vector<RECTANGLE>& PresentedRects() const { return m_presented; }
     void ClearPresentLog();
 
-    // A user's actions. Clicks, keys and closing are ignored while the window is disabled,
-    // as a real one ignores input; the frame's resizing, minimising and restoring are not.
+    // A user's actions, all passed on whether the window is enabled or not: the framework
+    // drops what a disabled window must not take.
     void UserResize(int client_width, int client_height);
     void UserMinimise();
     void UserMaximise(); // the title bar's button, which the framework does not see
@@ -53,7 +53,7 @@ public:
     // The window moved to a monitor of resolution `dpi`; the platform then gives it the client
     // size it suggests.
     void UserChangeDpi(int dpi, int client_width, int client_height);
-    // The framework's side, for input that a port lets through whatever the window's state.
+    // The framework's side of the window.
     IPortWindowEvents* Events() const { return m_events; }
 
     // CPortWindow

@@ -166,6 +166,10 @@ public:
     // The window menu's items, whenever they change. A port with a native window menu
     // shows these there as well.
     virtual void SetSystemMenu(const std::vector<PORT_MENU_ITEM>& items) = 0;
+    // Whether the framework takes input for this window (a modal dialog's owner does not).
+    // The framework drops what reaches a disabled window itself: a port passes everything on
+    // and uses this only where the platform has such a state (Win32 turns a click on the owner
+    // into a flash of its dialog).
     virtual void SetEnabled(bool enabled) = 0;
     virtual void Minimise() = 0;
     virtual void Maximise() = 0;

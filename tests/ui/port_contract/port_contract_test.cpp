@@ -549,9 +549,10 @@ TEST_P(PortContract, WaitEventsReturnsOnceAnEventIsHandled)
     EXPECT_EQ(shown.log->keys.front().key, KEY_ESCAPE);
 }
 
-// A modal dialog disables its owner: whatever reaches the owner then is lost, not kept for
-// later.
-TEST_P(PortContract, DisabledWindowIgnoresClicksAndKeysUntilEnabled)
+// A modal dialog disables its owner. The framework drops what reaches the owner then; a port
+// passes it on, or never sees it where the platform keeps it from a disabled window (Win32).
+// Either way none of it comes later: once enabled, each click and key arrives once.
+TEST_P(PortContract, InputWhileDisabledIsNotKeptForLater)
 {
     const TEST_WINDOW shown = Show(DialogDesc());
     ASSERT_NE(shown.window, nullptr);
@@ -567,9 +568,12 @@ TEST_P(PortContract, DisabledWindowIgnoresClicksAndKeysUntilEnabled)
     shown.window->SetEnabled(false);
     click_and_key();
     Driver().Flush();
-    EXPECT_TRUE(shown.log->clicks.empty());
-    EXPECT_TRUE(shown.log->context_clicks.empty());
-    EXPECT_TRUE(shown.log->keys.empty());
+    EXPECT_LE(shown.log->clicks.size(), 1u);
+    EXPECT_LE(shown.log->context_clicks.size(), 1u);
+    EXPECT_LE(shown.log->keys.size(), 1u);
+    shown.log->clicks.clear();
+    shown.log->context_clicks.clear();
+    shown.log->keys.clear();
 
     shown.window->SetEnabled(true);
     click_and_key();
