@@ -302,9 +302,12 @@ void CWindow::UpdateSystemMenuStates()
         return;
     const bool maximised = IsZoomed();
     const bool normal = !m_minimised && !maximised;
+    // Moving and sizing are the platform's to carry out, where it can.
+    const bool can_move_and_size = !m_port_window || m_port_window->CanMoveAndSize();
     m_system_menu->EnableItem(SC_RESTORE, !normal);
-    m_system_menu->EnableItem(SC_MOVE, !maximised);
-    m_system_menu->EnableItem(SC_SIZE, normal && (m_style & WS_THICKFRAME) != 0);
+    m_system_menu->EnableItem(SC_MOVE, !maximised && can_move_and_size);
+    m_system_menu->EnableItem(SC_SIZE,
+                              normal && (m_style & WS_THICKFRAME) != 0 && can_move_and_size);
     m_system_menu->EnableItem(SC_MINIMIZE, !m_minimised && (m_style & WS_MINIMIZEBOX) != 0);
     m_system_menu->EnableItem(SC_MAXIMIZE, !maximised && (m_style & WS_MAXIMIZEBOX) != 0);
 }

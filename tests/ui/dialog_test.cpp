@@ -529,6 +529,25 @@ TEST_F(DialogTest, SystemMenuFollowsTheWindowStyles)
              FIXED_TEMPLATE);
 }
 
+// Where the platform cannot move or size the window (GTK without a window manager), Move and
+// Size are grey; the port is asked each time the menu opens.
+TEST_F(DialogTest, SystemMenuGreysMoveAndSizeWhileThePlatformCannotCarryThemOut)
+{
+    const auto expect_move_and_size = [](bool enabled)
+    {
+        return [enabled]
+        {
+            const std::vector<std::pair<int, bool>> expected = {
+                {SC_RESTORE, false},  {SC_MOVE, enabled}, {SC_SIZE, enabled}, {SC_MINIMIZE, false},
+                {SC_MAXIMIZE, false}, {-1, true},         {SC_CLOSE, true}};
+            EXPECT_EQ(MenuIdsAndStates(Port().LastMenu()), expected);
+        };
+    };
+    RunProbe({[] { Top()->SetCanMoveAndSize(false); }, Key(KEY_SPACE, false, true),
+              expect_move_and_size(false), [] { Top()->SetCanMoveAndSize(true); },
+              Key(KEY_SPACE, false, true), expect_move_and_size(true), Key(KEY_ESCAPE)});
+}
+
 TEST_F(DialogTest, SystemMenuOpensFromEveryKeyAndRightClick)
 {
     const auto [result, log] =

@@ -492,14 +492,9 @@ int CGtkWindow::TrackSystemMenu(int x, int y)
 {
     if (!gtk_widget_get_realized(m_window))
         return 0;
-    std::vector<PORT_MENU_ITEM> items = m_system_menu;
-    const bool can_move_and_size = CanMoveAndSize();
-    for (PORT_MENU_ITEM& item : items)
-        if (item.id == SC_MOVE || item.id == SC_SIZE)
-            item.enabled = item.enabled && can_move_and_size;
     int window_x = 0, window_y = 0;
     gtk_widget_translate_coordinates(m_area, m_window, ToGtk(x), ToGtk(y), &window_x, &window_y);
-    return RunPopupMenu(m_window, items, {window_x, window_y, 1, 1},
+    return RunPopupMenu(m_window, m_system_menu, {window_x, window_y, 1, 1},
                         {{SC_CLOSE, GDK_KEY_F4, GDK_MOD1_MASK}}, m_font_class);
 }
 

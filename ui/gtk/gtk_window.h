@@ -44,6 +44,7 @@ public:
     void Restore() override;
     bool IsMaximised() const override;
     void SystemCommand(unsigned command, std::intptr_t lparam) override;
+    bool CanMoveAndSize() const override;
     int TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, int x, int y) override;
     int TrackSystemMenu(int x, int y) override;
 
@@ -84,7 +85,6 @@ private:
     void QueueDeviceArea(const RECTANGLE& device);
     void UpdatePicture();
     void SetClientSize(int width, int height);
-    bool CanMoveAndSize() const;
 
     IPortWindowEvents* m_events;
     PORT_WINDOW_DESC m_desc;

@@ -53,6 +53,8 @@ public:
     // The window moved to a monitor of resolution `dpi`; the platform then gives it the client
     // size it suggests.
     void UserChangeDpi(int dpi, int client_width, int client_height);
+    // Whether the platform can move and size the window from now on (it can unless set).
+    void SetCanMoveAndSize(bool can) { m_can_move_and_size = can; }
     // The framework's side of the window.
     IPortWindowEvents* Events() const { return m_events; }
 
@@ -71,6 +73,7 @@ public:
     void Restore() override;
     bool IsMaximised() const override { return m_maximised; }
     void SystemCommand(unsigned command, std::intptr_t lparam) override;
+    bool CanMoveAndSize() const override { return m_can_move_and_size; }
     int TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, int x, int y) override;
     int TrackSystemMenu(int x, int y) override;
 
@@ -85,6 +88,7 @@ private:
     bool m_enabled = true;
     bool m_minimised = false;
     bool m_maximised = false;
+    bool m_can_move_and_size = true;
     int m_normal_width;
     int m_normal_height;
     const ICON_IMAGE* m_large_icon = nullptr;

@@ -181,6 +181,9 @@ public:
     // keyboard or as a drag that the command's low bits and `lparam` describe, and any the
     // platform has of its own. Whatever a port cannot carry out it ignores.
     virtual void SystemCommand(unsigned command, std::intptr_t lparam) = 0;
+    // Whether the platform can carry out moving and sizing (SC_MOVE, SC_SIZE) for the window
+    // now; the framework greys the window menu's items where it cannot.
+    virtual bool CanMoveAndSize() const = 0;
     // Runs a popup menu at client (x, y) until the user chooses or dismisses it;
     // returns the chosen item's id, or 0.
     virtual int TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, int x, int y) = 0;

@@ -41,6 +41,8 @@ public:
     void Restore() override;
     bool IsMaximised() const override;
     void SystemCommand(unsigned command, std::intptr_t lparam) override;
+    // The system moves and sizes every window.
+    bool CanMoveAndSize() const override { return true; }
     int TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, int x, int y) override;
     int TrackSystemMenu(int x, int y) override;
 

@@ -647,14 +647,15 @@ TEST_F(GtkPortTest, IconsGoToTheWindowManagerWithTheirAlpha)
     EXPECT_EQ(words[2 + 32 * 32 + 2] & 0xFFFFFFFFu, 0xFF0000FFu);
 }
 
-// The window menu shows Alt+F4 beside Close, and greys Move and Size where no window
-// manager can carry them out.
-TEST_F(GtkPortTest, SystemMenuShowsAltF4AndGreysMoveAndSizeWithoutAWindowManager)
+// The window menu shows its items as the framework gave them, Alt+F4 beside Close; without a
+// window manager the port cannot move or size the window, for the framework to grey.
+TEST_F(GtkPortTest, SystemMenuShowsItsItemsAsGivenAndAltF4AndNoMoveWithoutAWindowManager)
 {
     CRecorder recorder;
     CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
     ASSERT_NE(window, nullptr);
-    window->SetSystemMenu({{false, SC_MOVE, "移動(&M)", true, false},
+    EXPECT_FALSE(window->CanMoveAndSize());
+    window->SetSystemMenu({{false, SC_MOVE, "移動(&M)", false, false},
                            {false, SC_SIZE, "サイズ変更(&S)", true, false},
                            {true, 0, "", true, false},
                            {false, SC_CLOSE, "閉じる(&C)", true, true}});
@@ -709,7 +710,7 @@ TEST_F(GtkPortTest, SystemMenuShowsAltF4AndGreysMoveAndSizeWithoutAWindowManager
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].label, "移動(M)");
     EXPECT_FALSE(seen[0].sensitive);
-    EXPECT_FALSE(seen[1].sensitive);
+    EXPECT_TRUE(seen[1].sensitive);
     EXPECT_EQ(seen[2].label, "閉じる(C)");
     EXPECT_EQ(seen[2].accelerator, "Alt+F4");
     EXPECT_TRUE(seen[2].sensitive);
