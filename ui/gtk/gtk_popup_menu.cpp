@@ -106,18 +106,6 @@ std::string ToGtkMnemonic(const std::string& text)
     return result;
 }
 
-std::string StripMnemonic(const std::string& text)
-{
-    std::string result;
-    for (std::size_t i = 0; i < text.size(); ++i)
-    {
-        if (text[i] == '&' && i + 1 < text.size())
-            ++i;
-        result += text[i];
-    }
-    return result;
-}
-
 int RunPopupMenu(GtkWidget* window, const std::vector<PORT_MENU_ITEM>& items,
                  const GdkRectangle& at, const std::vector<MENU_SHORTCUT>& shortcuts,
                  const std::string& css_class)

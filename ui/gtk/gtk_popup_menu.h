@@ -24,5 +24,3 @@ int RunPopupMenu(GtkWidget* window, const std::vector<PORT_MENU_ITEM>& items,
 
 // `text` with the framework's '&' mnemonic marks in GTK's '_' form.
 std::string ToGtkMnemonic(const std::string& text);
-// `text` as a reader shows it: mnemonic marks removed, "&&" as one '&'.
-std::string StripMnemonic(const std::string& text);

@@ -479,15 +479,6 @@ void CGtkWindow::SystemCommand(unsigned command, std::intptr_t)
                                      gtk_get_current_event_time());
 }
 
-int CGtkWindow::TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, int x, int y)
-{
-    if (!gtk_widget_get_realized(m_window))
-        return 0;
-    int window_x = 0, window_y = 0;
-    gtk_widget_translate_coordinates(m_area, m_window, ToGtk(x), ToGtk(y), &window_x, &window_y);
-    return RunPopupMenu(m_window, items, {window_x, window_y, 1, 1}, {}, m_font_class);
-}
-
 int CGtkWindow::TrackSystemMenu(int x, int y)
 {
     if (!gtk_widget_get_realized(m_window))

@@ -45,7 +45,6 @@ public:
     bool IsMaximised() const override;
     void SystemCommand(unsigned command, std::intptr_t lparam) override;
     bool CanMoveAndSize() const override;
-    int TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, int x, int y) override;
     int TrackSystemMenu(int x, int y) override;
 
 private:

@@ -288,8 +288,9 @@ void CHeadlessWindow::SystemCommand(unsigned command, std::intptr_t)
     m_system_commands.push_back(command);
 }
 
-int CHeadlessWindow::TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, int x, int y)
+int CHeadlessWindow::TrackSystemMenu(int x, int y)
 {
+    const std::vector<PORT_MENU_ITEM>& items = m_system_menu;
     m_port->m_last_menu = items;
     m_port->m_last_menu_x = x;
     m_port->m_last_menu_y = y;
@@ -303,9 +304,4 @@ int CHeadlessWindow::TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, in
         if (!item.separator && item.enabled && item.id == id)
             return id;
     return 0;
-}
-
-int CHeadlessWindow::TrackSystemMenu(int x, int y)
-{
-    return TrackPopupMenu(m_system_menu, x, y);
 }

@@ -74,7 +74,6 @@ public:
     bool IsMaximised() const override { return m_maximised; }
     void SystemCommand(unsigned command, std::intptr_t lparam) override;
     bool CanMoveAndSize() const override { return m_can_move_and_size; }
-    int TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, int x, int y) override;
     int TrackSystemMenu(int x, int y) override;
 
 private:

@@ -184,10 +184,8 @@ public:
     // Whether the platform can carry out moving and sizing (SC_MOVE, SC_SIZE) for the window
     // now; the framework greys the window menu's items where it cannot.
     virtual bool CanMoveAndSize() const = 0;
-    // Runs a popup menu at client (x, y) until the user chooses or dismisses it;
-    // returns the chosen item's id, or 0.
-    virtual int TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, int x, int y) = 0;
-    // The same for the window menu, as SetSystemMenu last gave it.
+    // Runs the window menu, as SetSystemMenu last gave it, at client (x, y) until the user
+    // chooses or dismisses it; returns the chosen item's id, or 0.
     virtual int TrackSystemMenu(int x, int y) = 0;
 };
 

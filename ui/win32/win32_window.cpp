@@ -435,35 +435,20 @@ void CWin32Window::SetSystemMenu(const std::vector<PORT_MENU_ITEM>& items)
     }
 }
 
-int CWin32Window::TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, int x, int y)
-{
-    HMENU menu = CreatePopupMenu();
-    if (menu == nullptr)
-        return 0;
-    for (const PORT_MENU_ITEM& item : items)
-        AppendItem(menu, item);
-    const int chosen = RunMenu(menu, x, y);
-    DestroyMenu(menu);
-    return chosen;
-}
-
 // The window's own menu, which SetSystemMenu keeps as the framework has it.
 int CWin32Window::TrackSystemMenu(int x, int y)
 {
     HMENU menu = GetSystemMenu(m_hwnd, FALSE);
-    return menu == nullptr ? 0 : RunMenu(menu, x, y);
-}
-
-int CWin32Window::RunMenu(HMENU menu, int x, int y)
-{
+    if (menu == nullptr)
+        return 0;
     POINT at{x, y};
     ClientToScreen(m_hwnd, &at);
     // A menu only closes on a click elsewhere when its owner is the foreground window.
     SetForegroundWindow(m_hwnd);
-    const int chosen = static_cast<int>(
-        ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x,
-                         at.y, 0, m_hwnd, nullptr));
-    // Documented for TrackPopupMenu: a message afterwards makes the next menu work the same.
+    const int chosen = static_cast<int>(TrackPopupMenuEx(
+        menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x, at.y, m_hwnd,
+        nullptr));
+    // Documented for popup menus: a message afterwards makes the next menu work the same.
     PostMessageW(m_hwnd, WM_NULL, 0, 0);
     return chosen;
 }

@@ -43,7 +43,6 @@ public:
     void SystemCommand(unsigned command, std::intptr_t lparam) override;
     // The system moves and sizes every window.
     bool CanMoveAndSize() const override { return true; }
-    int TrackPopupMenu(const std::vector<PORT_MENU_ITEM>& items, int x, int y) override;
     int TrackSystemMenu(int x, int y) override;
 
 private:
@@ -67,8 +66,6 @@ private:
     void CopyToBitmap(const CSurface& surface, const RECTANGLE& area);
     void Paint();
     HBRUSH ControlBrush(HWND control, HDC dc);
-    // Runs `menu` at client (x, y); returns the chosen id, or 0.
-    int RunMenu(HMENU menu, int x, int y);
     static void RemoveUnaskedSystemItems(HMENU menu, const std::vector<PORT_MENU_ITEM>& items);
 
     CWin32Port* m_port;

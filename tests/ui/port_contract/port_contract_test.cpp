@@ -612,22 +612,6 @@ void ExpectMenuAnswers(CPortDriver& driver, CPortWindow* window,
     }
 }
 
-TEST_P(PortContract, PopupMenuAnswersTheItemChosenOrNone)
-{
-    const TEST_WINDOW shown = Show(DialogDesc());
-    ASSERT_NE(shown.window, nullptr);
-    const std::vector<PORT_MENU_ITEM> items{
-        {false, 0xF120, "元のサイズに戻す(&R)", false, false},
-        {false, 0xF010, "移動(&M)", true, false},
-        {true, 0, "", true, false},
-        {false, 0xF060, "閉じる(&C)", true, true},
-    };
-    // A disabled item's letter chooses nothing; the menu may stay until Escape.
-    ExpectMenuAnswers(Driver(), shown.window, items,
-                      {{{0xF010}, 0xF010}, {{0xF060}, 0xF060}, {{0}, 0}, {{0xF120, 0}, 0}}, 40, 75,
-                      [&] { return shown.window->TrackPopupMenu(items, 40, 75); });
-}
-
 TEST_P(PortContract, SystemMenuAnswersItsItemChosenOrNone)
 {
     const TEST_WINDOW shown = Show(DialogDesc());
@@ -645,10 +629,11 @@ TEST_P(PortContract, SystemMenuAnswersItsItemChosenOrNone)
         {false, 0x0010, "quorle のﾊﾞｰｼﾞｮﾝ情報(&A)...", true, false},
     };
     shown.window->SetSystemMenu(items);
-    // Close and About rather than Move, which a port greys where nothing can carry it out
-    // (GTK without a window manager).
+    // Close and About rather than Move, which the framework greys where the platform cannot
+    // carry it out (GTK without a window manager). A disabled item's letter chooses nothing;
+    // the menu may stay until Escape.
     ExpectMenuAnswers(Driver(), shown.window, items,
-                      {{{0xF060}, 0xF060}, {{0x0010}, 0x0010}, {{0}, 0}}, 30, 5,
+                      {{{0xF060}, 0xF060}, {{0x0010}, 0x0010}, {{0}, 0}, {{0xF120, 0}, 0}}, 30, 5,
                       [&] { return shown.window->TrackSystemMenu(30, 5); });
 }
 
