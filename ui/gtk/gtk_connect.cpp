@@ -3,7 +3,6 @@
 
 #include "ui/port/report.h"
 
-#include <cstdlib>
 #include <utility>
 
 CConnectWatch::CConnectWatch(std::string message, std::chrono::seconds limit)
@@ -13,10 +12,9 @@ CConnectWatch::CConnectWatch(std::string message, std::chrono::seconds limit)
               std::unique_lock lock(m_mutex);
               if (m_ended.wait_for(lock, limit, [this] { return m_done; }))
                   return;
-              ReportProblem(message);
               // The main thread is inside GDK, holding its locks, and no window exists yet:
               // there is nothing to save and nothing that could be cleaned up safely.
-              std::_Exit(1);
+              EndOnLostDisplay(message);
           })
 {
 }

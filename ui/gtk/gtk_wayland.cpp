@@ -1,12 +1,11 @@
 // The Wayland side of the GTK port.
 #include "ui/gtk/gtk_wayland.h"
 
+#include "ui/port/report.h"
+
 #include <glib.h>
 
-#include <cerrno> // program_invocation_short_name
 #include <cstring>
-#include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -26,11 +25,7 @@ GLogWriterOutput WriteLog(GLogLevelFlags level, const GLogField* fields, gsize c
     if ((level & G_LOG_LEVEL_MESSAGE) == 0 || domain == nullptr || message == nullptr ||
         std::strcmp(domain, "Gdk") != 0 || !g_str_has_prefix(message, "Error"))
         return g_log_writer_default(level, fields, count, nullptr);
-    const std::string line = std::string(program_invocation_short_name) +
-                             ": lost the connection to the Wayland compositor\n";
-    const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
-    static_cast<void>(written);
-    _exit(1);
+    EndOnLostDisplay("lost the connection to the Wayland compositor");
 }
 } // namespace
 

@@ -1,11 +1,10 @@
 // The X11 side of the GTK port.
 #include "ui/gtk/gtk_x11.h"
 
+#include "ui/port/report.h"
+
 #include <X11/Xatom.h>
 #include <gdk/gdkx.h>
-
-#include <cerrno> // program_invocation_short_name
-#include <unistd.h>
 
 namespace
 {
@@ -13,11 +12,7 @@ namespace
 // it to one line and skips the exit handlers, which would talk to the lost server.
 int OnLostDisplay(Display*)
 {
-    const std::string line =
-        std::string(program_invocation_short_name) + ": lost the connection to the X server\n";
-    const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
-    static_cast<void>(written);
-    _exit(1);
+    EndOnLostDisplay("lost the connection to the X server");
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "ui/port/report.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 
 namespace
@@ -51,4 +52,11 @@ void ReportFailure(const std::string& text)
 bool FailureReported()
 {
     return g_failed;
+}
+
+void EndOnLostDisplay(const std::string& text)
+{
+    ReportProblem(text);
+    std::fflush(stderr);
+    std::_Exit(1);
 }

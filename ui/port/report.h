@@ -16,3 +16,7 @@ void ReportProblemOnce(const std::string& text);
 // soon as the framework's loops see it.
 void ReportFailure(const std::string& text);
 bool FailureReported();
+// The display or compositor has gone, or never answers: `text` is reported and the program
+// ends at once with status 1. No exit handler runs, since those would talk to what is gone,
+// so this serves from another thread and from inside the display library's callbacks.
+[[noreturn]] void EndOnLostDisplay(const std::string& text);
