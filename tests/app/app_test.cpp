@@ -4,8 +4,8 @@
 #include "resource.h"
 
 #include "core/render.h"
+#include "fresh_headless_port.h"
 #include "program_resources.h"
-#include "ui/headless/headless_port.h"
 #include "ui/icon.h"
 #include "ui/window.h"
 #include "ui/window_styles.h"
@@ -29,21 +29,6 @@ void CountShutdown()
 
 const char* const ABOUT_CAPTION = "quorleのﾊﾞｰｼﾞｮﾝ情報";
 
-// A fresh display for each run: FreshPort makes a new one.
-std::unique_ptr<CHeadlessPort> g_port = std::make_unique<CHeadlessPort>();
-CHeadlessPort& Port()
-{
-    return *g_port;
-}
-void FreshPort()
-{
-    g_port = std::make_unique<CHeadlessPort>();
-}
-// The dialog face, as the display has it.
-SCREEN_COLOR Face()
-{
-    return Port().SystemColors().face;
-}
 CHeadlessWindow* Main()
 {
     return Port().FindWindow("quorle");
@@ -58,24 +43,19 @@ SCREEN_COLOR BufferColor(int column, int row)
 constexpr SCREEN_COLOR SPHERE = MakeScreenColor(255, 230, 127);
 constexpr SCREEN_COLOR BACKGROUND = MakeScreenColor(63, 102, 127);
 
-class AppTest : public ::testing::Test
+class AppTest : public FreshHeadlessPortTest
 {
 protected:
     void SetUp() override
     {
-        FreshPort();
+        FreshHeadlessPortTest::SetUp();
         g_shutdowns = 0;
         theApp.m_pfnShutdownRender = &CountShutdown;
     }
 
     int Run(std::vector<std::function<void()>> steps)
     {
-        for (auto& step : steps)
-            Port().Post(std::move(step));
-        char name[] = "quorle";
-        char* argv[] = {name, nullptr};
-        const int status = RunApplication(theApp, Port(), ProgramResourceImage(), 1, argv);
-        EXPECT_FALSE(Port().RanOutOfSteps()) << "the dialog outlived its script";
+        const int status = RunScripted(theApp, ProgramResourceImage(), "quorle", std::move(steps));
         EXPECT_TRUE(Port().Windows().empty());
         return status;
     }

@@ -4,8 +4,8 @@
 #include "resource.h"
 
 #include "core/render.h"
+#include "fresh_headless_port.h"
 #include "program_resources.h"
-#include "ui/headless/headless_port.h"
 #include "ui/window.h"
 #include "ui/window_styles.h"
 
@@ -17,17 +17,6 @@
 namespace
 {
 const char* const ABOUT_CAPTION = "quorleのﾊﾞｰｼﾞｮﾝ情報";
-
-// A fresh display for each run: FreshPort makes a new one.
-std::unique_ptr<CHeadlessPort> g_port = std::make_unique<CHeadlessPort>();
-CHeadlessPort& Port()
-{
-    return *g_port;
-}
-void FreshPort()
-{
-    g_port = std::make_unique<CHeadlessPort>();
-}
 
 CHeadlessWindow* Main()
 {
@@ -62,7 +51,6 @@ std::function<void()> Resize(int width, int height)
 
 TEST(MemcheckSession, EveryPartOfTheDialogRunsAndTheProgramEndsCleanly)
 {
-    FreshPort();
     const std::vector<std::function<void()>> steps = {
         CheckPicture(),
         [] { Main()->UserClick(IDC_RENDER); },
@@ -109,12 +97,7 @@ TEST(MemcheckSession, EveryPartOfTheDialogRunsAndTheProgramEndsCleanly)
         CheckPicture(),
         [] { Main()->UserKey(KEY_ESCAPE); },
     };
-    for (const auto& step : steps)
-        Port().Post(step);
-    char name[] = "quorle";
-    char* argv[] = {name, nullptr};
-    EXPECT_EQ(RunApplication(theApp, Port(), ProgramResourceImage(), 1, argv), 0);
-    EXPECT_FALSE(Port().RanOutOfSteps()) << "the dialog outlived its script";
+    EXPECT_EQ(RunScripted(theApp, ProgramResourceImage(), "quorle", steps), 0);
     EXPECT_TRUE(Port().Windows().empty());
 }
 } // namespace

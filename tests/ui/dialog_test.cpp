@@ -1,9 +1,9 @@
 // Dialogs through the headless port: templates, a Windows dialog's keyboard, the system menu,
 // modal runs and painting into the client surface.
+#include "fresh_headless_port.h"
 #include "program_resources.h"
 #include "res_records.h"
 #include "ui/application.h"
-#include "ui/headless/headless_port.h"
 #include "ui/modal_dialog.h"
 #include "ui/window_styles.h"
 
@@ -104,42 +104,19 @@ ON_BUTTON_CLICKED(EXTRA_BUTTON, &CProbeDialog::OnExtra)
 ON_MSG(WM_SYSCOLORCHANGE, &CProbeDialog::OnSysColorChange)
 MESSAGE_MAP_END()
 
-// A fresh display for each run: FreshPort makes a new one.
-std::unique_ptr<CHeadlessPort> g_port = std::make_unique<CHeadlessPort>();
-CHeadlessPort& Port()
-{
-    return *g_port;
-}
-void FreshPort()
-{
-    g_port = std::make_unique<CHeadlessPort>();
-}
-// The dialog face, as the display has it.
-SCREEN_COLOR Face()
-{
-    return Port().SystemColors().face;
-}
 CHeadlessWindow* Top()
 {
     return Port().TopWindow();
 }
 
-class DialogTest : public ::testing::Test
+class DialogTest : public FreshHeadlessPortTest
 {
 protected:
-    void SetUp() override { FreshPort(); }
-
     // Runs `body` as the application's start-up; `steps` play one per wait for events.
     int Run(std::function<void()> body, std::vector<std::function<void()>> steps)
     {
-        for (auto& step : steps)
-            Port().Post(std::move(step));
         g_body = std::move(body);
-        char name[] = "uitest";
-        char* argv[] = {name, nullptr};
-        const int status = RunApplication(g_app, Port(), m_resources, 1, argv);
-        EXPECT_FALSE(Port().RanOutOfSteps()) << "the dialog outlived its script";
-        return status;
+        return RunScripted(g_app, m_resources, "uitest", std::move(steps));
     }
 
     // Runs a probe dialog over the steps; returns its result and what it did.
