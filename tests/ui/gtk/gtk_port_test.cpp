@@ -3,6 +3,8 @@
 #include "x_display.h"
 #include "xvfb_server.h"
 
+#include "port_event_recorder.h"
+
 // Before X11's headers, whose macros (None, Bool, Status) clash with GoogleTest's names.
 #include <gtest/gtest.h>
 
@@ -44,9 +46,7 @@ const int CLIENT_HEIGHT = 444;
 const RECTANGLE OK_RECT{12, 11, 100, 34};
 const RECTANGLE CANCEL_RECT{12, 46, 100, 69};
 const RECTANGLE RENDER_RECT{12, 80, 101, 126};
-// No part of a control has this colour, so it tells the surface from what is drawn on it.
-const SCREEN_COLOR BACKGROUND = MakeScreenColor(10, 200, 30);
-const RGB_PIXEL BACKGROUND_RGB{10, 200, 30};
+const RGB_PIXEL BACKGROUND_RGB{10, 200, 30}; // BACKGROUND's
 const char DIALOG_FACE[] = "ＭＳ Ｐゴシック";
 
 // Runs GTK's loop until `done`, or gives up after `seconds` (generous: a loaded machine).
@@ -71,44 +71,6 @@ void Settle()
     }
     gdk_display_sync(gdk_display_get_default());
 }
-
-// What the framework would be told, and a surface it presents again after a resize.
-class CRecorder : public IPortWindowEvents
-{
-public:
-    CRecorder() { surface.Resize(CLIENT_WIDTH, CLIENT_HEIGHT, BACKGROUND); }
-
-    void OnPortResize(int width, int height) override
-    {
-        resizes.push_back({width, height});
-        surface.Resize(width, height, resize_fill);
-        if (window != nullptr)
-            window->Present(surface, surface.Bounds());
-    }
-    void OnPortMinimised(bool minimised) override { minimise_reports.push_back(minimised); }
-    void OnPortKey(const PORT_KEY_EVENT& key) override { keys.push_back(key); }
-    void OnPortButtonClick(int id) override { clicks.push_back(id); }
-    void OnPortContextClick(int x, int y) override { context_clicks.push_back({x, y}); }
-    void OnPortClose() override { ++closes; }
-    void OnPortSysCommand(unsigned command, std::intptr_t) override { commands.push_back(command); }
-    void OnPortSystemColorsChanged() override { ++color_changes; }
-    void OnPortFocus(int id) override { focus_moves.push_back(id); }
-    void OnPortDpiChanged(int) override { ++dpi_changes; }
-
-    CSurface surface;
-    SCREEN_COLOR resize_fill = BACKGROUND;
-    CPortWindow* window = nullptr;
-    std::vector<std::pair<int, int>> resizes;
-    std::vector<bool> minimise_reports;
-    std::vector<PORT_KEY_EVENT> keys;
-    std::vector<int> clicks;
-    std::vector<std::pair<int, int>> context_clicks;
-    int closes = 0;
-    std::vector<unsigned> commands;
-    int color_changes = 0;
-    std::vector<int> focus_moves;
-    int dpi_changes = 0;
-};
 
 PORT_WINDOW_DESC RenderDialogDesc()
 {
@@ -210,7 +172,7 @@ protected:
     }
 
     // Creates, shows and presents a window, and waits until the server shows the surface.
-    CPortWindow* ShowWindow(const PORT_WINDOW_DESC& desc, CRecorder* recorder)
+    CPortWindow* ShowWindow(const PORT_WINDOW_DESC& desc, CPortEventRecorder* recorder)
     {
         std::string error;
         m_windows.push_back(TestPort().OpenWindow(desc, recorder, &error));
@@ -322,7 +284,7 @@ TEST_F(GtkPortTest, TextNoInstalledFontCoversBringsTheWarning)
 // desktop entry names, and a frame with only what the dialog's styles allow.
 TEST_F(GtkPortTest, MainWindowHasItsSizeUtf8NamesClassAndFrameHints)
 {
-    CRecorder recorder;
+    CPortEventRecorder recorder;
     PORT_WINDOW_DESC desc = RenderDialogDesc();
     desc.caption = "quorleのﾊﾞｰｼﾞｮﾝ情報";
     CPortWindow* window = ShowWindow(desc, &recorder);
@@ -374,11 +336,11 @@ TEST_F(GtkPortTest, MainWindowHasItsSizeUtf8NamesClassAndFrameHints)
 
 TEST_F(GtkPortTest, OwnedWindowIsAModalDialogOffTheTaskbarCentredAndFixed)
 {
-    CRecorder owner_recorder;
+    CPortEventRecorder owner_recorder;
     CPortWindow* owner = ShowWindow(RenderDialogDesc(), &owner_recorder);
     ASSERT_NE(owner, nullptr);
     owner->SetEnabled(false);
-    CRecorder recorder;
+    CPortEventRecorder recorder;
     CPortWindow* about = ShowWindow(AboutBoxDesc(owner), &recorder);
     ASSERT_NE(about, nullptr);
     const WINDOW_ID id = XIdOf(about);
@@ -422,7 +384,7 @@ TEST_F(GtkPortTest, OwnedWindowIsAModalDialogOffTheTaskbarCentredAndFixed)
 // What AT-SPI reports as focused and default is GTK's: it must be the framework's.
 TEST_F(GtkPortTest, GtksFocusAndDefaultFollowTheFrameworks)
 {
-    CRecorder recorder;
+    CPortEventRecorder recorder;
     CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
     ASSERT_NE(window, nullptr);
     GtkWindow* gtk_window = GTK_WINDOW(Gtk(window)->Widget());
@@ -451,7 +413,7 @@ TEST_F(GtkPortTest, GtksFocusAndDefaultFollowTheFrameworks)
 // the port did on its behalf.
 TEST_F(GtkPortTest, AFocusMoveOfGtksOwnReachesTheFramework)
 {
-    CRecorder recorder;
+    CPortEventRecorder recorder;
     CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
     ASSERT_NE(window, nullptr);
     window->SetButtonStates(1, 1);
@@ -467,7 +429,7 @@ TEST_F(GtkPortTest, AFocusMoveOfGtksOwnReachesTheFramework)
 // The focus cue shows in the active window only, as on Windows.
 TEST_F(GtkPortTest, FocusCueShowsOnlyWhileTheWindowIsActive)
 {
-    CRecorder recorder;
+    CPortEventRecorder recorder;
     CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
     ASSERT_NE(window, nullptr);
     window->SetButtonStates(1000, 1000);
@@ -501,7 +463,7 @@ struct KEY_CASE
 
 TEST_F(GtkPortTest, KeysReachTheFrameworkAndGtkActsOnNone)
 {
-    CRecorder recorder;
+    CPortEventRecorder recorder;
     CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
     ASSERT_NE(window, nullptr);
     window->SetButtonStates(2, 2);
@@ -573,7 +535,7 @@ TEST_F(GtkPortTest, KeysReachTheFrameworkAndGtkActsOnNone)
 // Any client of the display can send key events the keyboard could not have made.
 TEST_F(GtkPortTest, SyntheticKeyEventsWithAnyKeycodeAreHarmless)
 {
-    CRecorder recorder;
+    CPortEventRecorder recorder;
     CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
     ASSERT_NE(window, nullptr);
     Focus(window);
@@ -604,7 +566,7 @@ TEST_F(GtkPortTest, SyntheticKeyEventsWithAnyKeycodeAreHarmless)
 // the control or the client area under the pointer.
 TEST_F(GtkPortTest, ClicksRightAfterTheWindowGrewReachWhatIsUnderThePointer)
 {
-    CRecorder recorder;
+    CPortEventRecorder recorder;
     CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
     ASSERT_NE(window, nullptr);
     const WINDOW_ID id = XIdOf(window);
@@ -626,7 +588,7 @@ TEST_F(GtkPortTest, ClicksRightAfterTheWindowGrewReachWhatIsUnderThePointer)
 
 TEST_F(GtkPortTest, IconsGoToTheWindowManagerWithTheirAlpha)
 {
-    CRecorder recorder;
+    CPortEventRecorder recorder;
     CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
     ASSERT_NE(window, nullptr);
     // 0xAABBGGRR: opaque red, and a transparent pixel.
@@ -651,7 +613,7 @@ TEST_F(GtkPortTest, IconsGoToTheWindowManagerWithTheirAlpha)
 // window manager the port cannot move or size the window, for the framework to grey.
 TEST_F(GtkPortTest, SystemMenuShowsItsItemsAsGivenAndAltF4AndNoMoveWithoutAWindowManager)
 {
-    CRecorder recorder;
+    CPortEventRecorder recorder;
     CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(window->CanMoveAndSize());
@@ -720,7 +682,7 @@ TEST_F(GtkPortTest, SystemMenuShowsItsItemsAsGivenAndAltF4AndNoMoveWithoutAWindo
 // another monitor): the whole window lays itself out again, client pixels unchanged.
 TEST_F(GtkPortTest, ScaleChangeWhileRunningLaysTheWindowOutAgain)
 {
-    CRecorder recorder;
+    CPortEventRecorder recorder;
     CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
     ASSERT_NE(window, nullptr);
     GdkScreen* screen = gdk_screen_get_default();
@@ -754,7 +716,7 @@ TEST_F(GtkPortTest, ScaleChangeWhileRunningLaysTheWindowOutAgain)
 // shows, where assistive technology finds it.
 TEST_F(GtkPortTest, StretchedPictureHasANamedImageOverIt)
 {
-    CRecorder recorder;
+    CPortEventRecorder recorder;
     CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
     ASSERT_NE(window, nullptr);
     const std::vector<std::uint8_t> source(4 * 4 * 4, 200);
@@ -782,7 +744,7 @@ TEST_F(GtkPortTest, StretchedPictureHasANamedImageOverIt)
 // The colours come from the GTK theme, and follow it when it changes while the program runs.
 TEST_F(GtkPortTest, ColoursAreTheThemesAndATheChangeIsReported)
 {
-    CRecorder recorder;
+    CPortEventRecorder recorder;
     CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
     ASSERT_NE(window, nullptr);
     // Adwaita's window background and text (no other theme is set on the test's display).
@@ -861,9 +823,10 @@ TEST_F(GtkPortProcessTest, LostServerEndsTheProcessWithOneLine)
             std::string error;
             if (!TestPort().Open(&error))
                 _exit(4);
-            CRecorder recorder;
+            CPortEventRecorder recorder;
             auto window = TestPort().OpenWindow(RenderDialogDesc(), &recorder, &error);
             window->Show();
+            recorder.surface.Resize(CLIENT_WIDTH, CLIENT_HEIGHT, BACKGROUND);
             window->Present(recorder.surface, recorder.surface.Bounds());
             PumpUntil([&] { return gtk_widget_get_mapped(Gtk(window.get())->Widget()); });
             kill(server.Pid(), SIGKILL);
@@ -891,7 +854,7 @@ TEST_F(GtkPortProcessTest, XftDpiScalesTheWindowNotTheFrameworksMetrics)
             std::string warning;
             const PORT_FONT_METRICS metrics =
                 TestPort().MeasureFont({DIALOG_FACE, 9, 0}, "OK", &warning);
-            CRecorder recorder;
+            CPortEventRecorder recorder;
             auto window = TestPort().OpenWindow(RenderDialogDesc(), &recorder, &error);
             const bool scaled = Gtk(window.get())->Scale() == 1.5;
             _exit(metrics.pixel_size == 12 && metrics.height == 13 && scaled ? 0 : 1);

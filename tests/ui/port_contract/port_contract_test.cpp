@@ -54,7 +54,6 @@ const RECTANGLE ICON_RECT{320, 20, 352, 52};
 const char DIALOG_FACE[] = "ＭＳ Ｐゴシック";
 
 // No part of a control has these colours, so they tell the surface from what is drawn on it.
-const SCREEN_COLOR BACKGROUND = MakeScreenColor(10, 200, 30);
 const SCREEN_COLOR RED = MakeScreenColor(200, 0, 0);
 
 // Distinct in each channel and position, so that a shifted, scaled or byte-swapped copy shows.
@@ -112,43 +111,10 @@ bool UnderAControl(const PORT_WINDOW_DESC& desc, int x, int y)
     return false;
 }
 
-// What the port reports (of what the cases look at); a resize is answered as the framework answers
-// it, with a new surface presented whole.
-class CEventLog : public IPortWindowEvents
-{
-public:
-    void OnPortResize(int width, int height) override
-    {
-        resizes.push_back({width, height});
-        surface.Resize(width, height, resize_fill);
-        if (window != nullptr)
-            window->Present(surface, surface.Bounds());
-    }
-    void OnPortMinimised(bool minimised) override { minimised_reports.push_back(minimised); }
-    void OnPortKey(const PORT_KEY_EVENT& key) override { keys.push_back(key); }
-    void OnPortButtonClick(int id) override { clicks.push_back(id); }
-    void OnPortContextClick(int x, int y) override { context_clicks.push_back({x, y}); }
-    void OnPortClose() override { ++closes; }
-    void OnPortSysCommand(unsigned, std::intptr_t) override {}
-    void OnPortFocus(int) override {}
-    void OnPortSystemColorsChanged() override {}
-    void OnPortDpiChanged(int) override {}
-
-    CPortWindow* window = nullptr;
-    CSurface surface;
-    SCREEN_COLOR resize_fill = BACKGROUND;
-    std::vector<CLIENT_SIZE> resizes;
-    std::vector<bool> minimised_reports;
-    std::vector<PORT_KEY_EVENT> keys;
-    std::vector<int> clicks;
-    std::vector<std::pair<int, int>> context_clicks;
-    int closes = 0;
-};
-
 struct TEST_WINDOW
 {
     CPortWindow* window = nullptr;
-    CEventLog* log = nullptr;
+    CPortEventRecorder* log = nullptr;
 };
 
 // Ends the process with a message when a call does not return: a wait that hangs would
@@ -220,8 +186,8 @@ protected:
     // shows it and gives it the keyboard.
     TEST_WINDOW Show(const PORT_WINDOW_DESC& desc)
     {
-        m_logs.push_back(std::make_unique<CEventLog>());
-        CEventLog* log = m_logs.back().get();
+        m_logs.push_back(std::make_unique<CPortEventRecorder>());
+        CPortEventRecorder* log = m_logs.back().get();
         std::string error;
         std::unique_ptr<CPortWindow> window = Driver().Port().OpenWindow(desc, log, &error);
         EXPECT_NE(window, nullptr) << error;
@@ -282,7 +248,7 @@ private:
 
     CPortDriver* m_driver = nullptr;
     // The logs outlive the windows that report to them.
-    std::vector<std::unique_ptr<CEventLog>> m_logs;
+    std::vector<std::unique_ptr<CPortEventRecorder>> m_logs;
     std::vector<std::unique_ptr<CPortWindow>> m_windows;
 };
 
@@ -654,7 +620,7 @@ TEST_P(PortContract, RefusedWindowIsNullWithAOneLineMessageAndThePortGoesOn)
     const int before = Driver().NativeWindowCount();
     PORT_WINDOW_DESC desc = DialogDesc();
     Driver().RefuseNextWindow(&desc);
-    CEventLog log;
+    CPortEventRecorder log;
     std::string error;
     std::unique_ptr<CPortWindow> refused = Driver().Port().OpenWindow(desc, &log, &error);
     EXPECT_EQ(refused, nullptr);

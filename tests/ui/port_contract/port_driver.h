@@ -2,6 +2,7 @@
 // port, acts as the user and reads back what the screen shows. One driver a port.
 #pragma once
 
+#include "port_event_recorder.h"
 #include "ui/port/port.h"
 
 #include <functional>
@@ -10,13 +11,6 @@
 #include <span>
 #include <string>
 #include <vector>
-
-struct CLIENT_SIZE
-{
-    int width = 0;
-    int height = 0;
-    bool operator==(const CLIENT_SIZE&) const = default;
-};
 
 // How the screen shows a push button.
 struct BUTTON_LOOK

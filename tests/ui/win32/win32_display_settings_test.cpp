@@ -2,6 +2,7 @@
 // it as Windows reports one, and the menu font of the test prefix.
 #include <windows.h>
 
+#include "port_event_recorder.h"
 #include "ui/port/port.h"
 #include "ui/win32/win32_factory.h"
 #include "ui/win32/win32_window.h"
@@ -19,27 +20,6 @@ CPort& TestPort()
     static const std::unique_ptr<CPort> port = CreateWin32Port();
     return *port;
 }
-
-// The events that follow a change of settings, in the order they came.
-class CSettingsRecorder : public IPortWindowEvents
-{
-public:
-    void OnPortResize(int width, int height) override
-    {
-        log.push_back("resize " + std::to_string(width) + "x" + std::to_string(height));
-    }
-    void OnPortMinimised(bool) override {}
-    void OnPortKey(const PORT_KEY_EVENT&) override {}
-    void OnPortButtonClick(int) override {}
-    void OnPortContextClick(int, int) override {}
-    void OnPortClose() override {}
-    void OnPortSysCommand(unsigned, std::intptr_t) override {}
-    void OnPortFocus(int) override {}
-    void OnPortSystemColorsChanged() override { log.push_back("colours"); }
-    void OnPortDpiChanged(int dpi) override { log.push_back("dpi " + std::to_string(dpi)); }
-
-    std::vector<std::string> log;
-};
 
 constexpr char DIALOG_FACE[] = "ＭＳ Ｐゴシック";
 constexpr int BUTTON_ID = 1000;
@@ -86,7 +66,7 @@ protected:
         return font.lfHeight;
     }
 
-    CSettingsRecorder m_events;
+    CPortEventRecorder m_events;
     std::unique_ptr<CPortWindow> m_window;
     HWND m_hwnd = nullptr;
     HWND m_button = nullptr;
@@ -105,7 +85,7 @@ TEST_F(Win32DisplaySettings, ColoursAreTheSystemsAndTheirChangeIsReported)
         EXPECT_EQ(color, GetSysColor(index)) << "COLOR_ index " << index;
     // What the system sends every top-level window after a change.
     SendMessageW(m_hwnd, WM_SYSCOLORCHANGE, 0, 0);
-    EXPECT_EQ(m_events.log, (std::vector<std::string>{"colours"}));
+    EXPECT_EQ(m_events.display_changes, (std::vector<std::string>{"colours"}));
 }
 
 TEST_F(Win32DisplaySettings, WindowHasTheDisplaysResolution)
@@ -128,9 +108,9 @@ TEST_F(Win32DisplaySettings, ChangeOfResolutionIsReportedAndTheSuggestedRectangl
     EXPECT_TRUE(EqualRect(&window, &suggested));
     RECT client{};
     GetClientRect(m_hwnd, &client);
-    ASSERT_EQ(m_events.log.size(), 2u);
-    EXPECT_EQ(m_events.log[0], "dpi " + std::to_string(dpi));
-    EXPECT_EQ(m_events.log[1],
+    ASSERT_EQ(m_events.display_changes.size(), 2u);
+    EXPECT_EQ(m_events.display_changes[0], "dpi " + std::to_string(dpi));
+    EXPECT_EQ(m_events.display_changes[1],
               "resize " + std::to_string(client.right) + "x" + std::to_string(client.bottom));
     EXPECT_EQ(m_window->Dpi(), dpi);
 }

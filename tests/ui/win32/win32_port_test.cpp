@@ -4,7 +4,8 @@
 // (tests/ui/port_contract).
 #include <windows.h>
 
-#include "../open_test_window.h"
+#include "open_test_window.h"
+#include "port_event_recorder.h"
 #include "ui/port/port.h"
 #include "ui/win32/win32_factory.h"
 #include "ui/win32/win32_port.h"
@@ -22,27 +23,6 @@ CPort& TestPort()
     static const std::unique_ptr<CPort> port = CreateWin32Port();
     return *port;
 }
-
-// Records what the port reports, of what these tests look at.
-class CRecorder : public IPortWindowEvents
-{
-public:
-    void OnPortResize(int, int) override {}
-    void OnPortMinimised(bool) override {}
-    void OnPortKey(const PORT_KEY_EVENT& key) override { keys.push_back(key); }
-    void OnPortButtonClick(int id) override { clicks.push_back(id); }
-    void OnPortContextClick(int, int) override {}
-    void OnPortClose() override { ++closes; }
-    void OnPortSysCommand(unsigned command, std::intptr_t) override { commands.push_back(command); }
-    void OnPortFocus(int) override {}
-    void OnPortSystemColorsChanged() override {}
-    void OnPortDpiChanged(int) override {}
-
-    std::vector<PORT_KEY_EVENT> keys;
-    std::vector<int> clicks;
-    int closes = 0;
-    std::vector<unsigned> commands;
-};
 
 constexpr char DIALOG_FACE[] = "ＭＳ Ｐゴシック";
 constexpr int BUTTON_ID = 1000;
@@ -99,7 +79,7 @@ protected:
         ASSERT_NE(m_button, nullptr);
     }
 
-    CRecorder m_events;
+    CPortEventRecorder m_events;
     std::unique_ptr<CPortWindow> m_window;
     HWND m_hwnd = nullptr;
     HWND m_button = nullptr;
