@@ -360,7 +360,6 @@ std::vector<std::uint8_t> ButtonsTemplate(const std::vector<TEMPLATE_BUTTON>& bu
     return t;
 }
 
-constexpr std::uint16_t RT_DIALOG = 5;
 constexpr int NO_DEFAULT_TEMPLATE = 201; // push buttons only, the extra one first
 constexpr int NO_TAB_STOP_TEMPLATE = 202;
 constexpr int EXTRA_ONLY_TEMPLATE = 203; // neither OK nor Cancel
@@ -381,15 +380,15 @@ struct TEMPLATE_KEY_CASE
 TEST_F(DialogTest, KeyboardActsAsInAWindowsDialogWhateverTheTemplate)
 {
     const std::vector<std::uint8_t> image = MakeRes({
-        MakeRecord(RT_DIALOG, NO_DEFAULT_TEMPLATE,
+        MakeRecord(RESOURCE_TYPE_DIALOG, NO_DEFAULT_TEMPLATE,
                    ButtonsTemplate({{EXTRA_BUTTON, BS_PUSHBUTTON | WS_TABSTOP},
                                     {IDOK, BS_PUSHBUTTON | WS_TABSTOP},
                                     {IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP}})),
-        MakeRecord(RT_DIALOG, NO_TAB_STOP_TEMPLATE,
+        MakeRecord(RESOURCE_TYPE_DIALOG, NO_TAB_STOP_TEMPLATE,
                    ButtonsTemplate({{IDOK, BS_PUSHBUTTON},
                                     {IDCANCEL, BS_PUSHBUTTON},
                                     {EXTRA_BUTTON, BS_DEFPUSHBUTTON}})),
-        MakeRecord(RT_DIALOG, EXTRA_ONLY_TEMPLATE,
+        MakeRecord(RESOURCE_TYPE_DIALOG, EXTRA_ONLY_TEMPLATE,
                    ButtonsTemplate({{EXTRA_BUTTON, BS_PUSHBUTTON | WS_TABSTOP}})),
     });
     const auto focus_is = [](int id) { return [id] { EXPECT_EQ(Top()->FocusId(), id); }; };

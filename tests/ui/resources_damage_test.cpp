@@ -10,13 +10,6 @@
 
 namespace
 {
-
-constexpr std::uint16_t RT_ICON = 3;
-constexpr std::uint16_t RT_DIALOG = 5;
-constexpr std::uint16_t RT_STRING = 6;
-constexpr std::uint16_t RT_GROUP_ICON = 14;
-constexpr std::uint16_t RT_VERSION = 16;
-
 std::vector<std::uint8_t> ProgramImage()
 {
     const std::span<const std::uint8_t> image = ProgramResourceImage();
@@ -38,23 +31,23 @@ std::optional<bool> Load(const CResourceSet& set, std::uint16_t type, std::uint1
 {
     switch (type)
     {
-    case RT_DIALOG:
+    case RESOURCE_TYPE_DIALOG:
     {
         DIALOG_TEMPLATE dialog;
         return set.LoadDialog(name, &dialog, error);
     }
-    case RT_STRING:
+    case RESOURCE_TYPE_STRING:
     {
         // The string table only holds string 101.
         std::string text;
         return set.LoadString((name - 1) * 16 + 5, &text, error);
     }
-    case RT_GROUP_ICON:
+    case RESOURCE_TYPE_GROUP_ICON:
     {
         ICON_GROUP group;
         return set.LoadIconGroup(name, &group, error);
     }
-    case RT_VERSION:
+    case RESOURCE_TYPE_VERSION:
     {
         VERSION_INFO version;
         return set.LoadVersion(&version, error);
@@ -87,7 +80,8 @@ TEST(DamagedResources, ImageCutAtEveryOffset)
     const std::vector<RES_RECORD> records = SplitRes(image);
     // Icons come before the group that lists them, so a cut between entries leaves a
     // consistent image.
-    ASSERT_LT(Record(&records, RT_ICON, 2).offset, Record(&records, RT_GROUP_ICON, 128).offset);
+    ASSERT_LT(Record(&records, RESOURCE_TYPE_ICON, 2).offset,
+              Record(&records, RESOURCE_TYPE_GROUP_ICON, 128).offset);
 
     for (std::size_t cut = 0; cut < image.size(); ++cut)
     {
@@ -144,10 +138,10 @@ TEST(DamagedResources, ResourceDataCutAtEveryLength)
         if (records[index].type == 24)
             continue;
         // A cut RT_ICON shows when its group is read.
-        const bool icon = records[index].type == RT_ICON;
+        const bool icon = records[index].type == RESOURCE_TYPE_ICON;
         const std::string label =
             icon ? InParentheses(records[index].Label()) : records[index].Label();
-        const std::uint16_t type = icon ? RT_GROUP_ICON : records[index].type;
+        const std::uint16_t type = icon ? RESOURCE_TYPE_GROUP_ICON : records[index].type;
         const std::uint16_t name = icon ? 128 : records[index].name;
         for (std::size_t length = 0; length < records[index].data.size(); ++length)
         {
@@ -191,14 +185,14 @@ void SetU32(std::vector<RES_RECORD>* r, std::uint16_t type, std::uint16_t name, 
 void SetVersionField(std::vector<RES_RECORD>* r, const std::string& key, std::size_t field,
                      std::uint16_t value)
 {
-    std::vector<std::uint8_t>& data = Record(r, RT_VERSION, 1).data;
+    std::vector<std::uint8_t>& data = Record(r, RESOURCE_TYPE_VERSION, 1).data;
     PutU16(&data, FindUtf16(data, key) - 6 + 2 * field, value);
 }
 
 // Makes a version block found by its key run on to the end of the top block, past its parent.
 void StretchVersionBlock(std::vector<RES_RECORD>* r, const std::string& key)
 {
-    std::vector<std::uint8_t>& data = Record(r, RT_VERSION, 1).data;
+    std::vector<std::uint8_t>& data = Record(r, RESOURCE_TYPE_VERSION, 1).data;
     const std::size_t top_end = data.at(0) | data.at(1) << 8;
     const std::size_t start = FindUtf16(data, key) - 6;
     PutU16(&data, start, static_cast<std::uint16_t>(top_end - start));
@@ -206,7 +200,7 @@ void StretchVersionBlock(std::vector<RES_RECORD>* r, const std::string& key)
 
 void ReplaceUtf16Char(std::vector<RES_RECORD>* r, const std::string& key, std::size_t index, char c)
 {
-    std::vector<std::uint8_t>& data = Record(r, RT_VERSION, 1).data;
+    std::vector<std::uint8_t>& data = Record(r, RESOURCE_TYPE_VERSION, 1).data;
     PutU16(&data, FindUtf16(data, key) + 2 * index, static_cast<std::uint8_t>(c));
 }
 
@@ -217,109 +211,125 @@ const std::vector<MUTATION>& Mutations()
         {"leading entry has a type", [](auto* r) { PutU16(&(*r)[0].header, 10, 1); }, true, 0, 0,
          "resource image: does not begin with the empty entry"},
         {"header size below the minimum",
-         [](auto* r) { PutU32(&Record(r, RT_DIALOG, 102).header, 4, 8); }, true, 0, 0,
+         [](auto* r) { PutU32(&Record(r, RESOURCE_TYPE_DIALOG, 102).header, 4, 8); }, true, 0, 0,
          "header size 8 is below the minimum of 32"},
         {"header size huge",
-         [](auto* r) { PutU32(&Record(r, RT_DIALOG, 102).header, 4, 0xFFFFFFF0); }, true, 0, 0,
-         "header runs past the end of the image"},
-        {"data size huge", [](auto* r) { Record(r, RT_DIALOG, 102).stated_data_size = 0xFFFFFFFF; },
-         true, 0, 0, "(DIALOG 102): data of 4294967295 bytes runs past the end of the image"},
+         [](auto* r) { PutU32(&Record(r, RESOURCE_TYPE_DIALOG, 102).header, 4, 0xFFFFFFF0); }, true,
+         0, 0, "header runs past the end of the image"},
+        {"data size huge",
+         [](auto* r) { Record(r, RESOURCE_TYPE_DIALOG, 102).stated_data_size = 0xFFFFFFFF; }, true,
+         0, 0, "(DIALOG 102): data of 4294967295 bytes runs past the end of the image"},
         {"extended dialog claims 65535 items",
-         [](auto* r) { SetU16(r, RT_DIALOG, 102, 16, 0xFFFF); }, false, RT_DIALOG, 102,
-         "DIALOG 102: claims 65535 items"},
-        {"plain dialog claims 65535 items", [](auto* r) { SetU16(r, RT_DIALOG, 100, 8, 0xFFFF); },
-         false, RT_DIALOG, 100, "DIALOG 100: claims 65535 items"},
+         [](auto* r) { SetU16(r, RESOURCE_TYPE_DIALOG, 102, 16, 0xFFFF); }, false,
+         RESOURCE_TYPE_DIALOG, 102, "DIALOG 102: claims 65535 items"},
+        {"plain dialog claims 65535 items",
+         [](auto* r) { SetU16(r, RESOURCE_TYPE_DIALOG, 100, 8, 0xFFFF); }, false,
+         RESOURCE_TYPE_DIALOG, 100, "DIALOG 100: claims 65535 items"},
         {"last item's creation data huge",
          [](auto* r)
          {
-             RES_RECORD& d = Record(r, RT_DIALOG, 102);
+             RES_RECORD& d = Record(r, RESOURCE_TYPE_DIALOG, 102);
              PutU16(&d.data, d.data.size() - 2, 0xFFFF);
          },
-         false, RT_DIALOG, 102, "DIALOG 102: item 3 runs past the end of its data"},
-        {"extended dialog of version 2", [](auto* r) { SetU16(r, RT_DIALOG, 102, 0, 2); }, false,
-         RT_DIALOG, 102, "DIALOG 102: extended template of unknown version 2"},
+         false, RESOURCE_TYPE_DIALOG, 102, "DIALOG 102: item 3 runs past the end of its data"},
+        {"extended dialog of version 2",
+         [](auto* r) { SetU16(r, RESOURCE_TYPE_DIALOG, 102, 0, 2); }, false, RESOURCE_TYPE_DIALOG,
+         102, "DIALOG 102: extended template of unknown version 2"},
         // Strings 96 to 100 are empty: string 101's length is the sixth word.
-        {"string length huge", [](auto* r) { SetU16(r, RT_STRING, 7, 10, 0xFFFF); }, false,
-         RT_STRING, 7, "STRING 101 (STRINGTABLE block 7) runs past the end of its data"},
+        {"string length huge", [](auto* r) { SetU16(r, RESOURCE_TYPE_STRING, 7, 10, 0xFFFF); },
+         false, RESOURCE_TYPE_STRING, 7,
+         "STRING 101 (STRINGTABLE block 7) runs past the end of its data"},
         {"icon group claims 65535 images",
-         [](auto* r) { SetU16(r, RT_GROUP_ICON, 128, 4, 0xFFFF); }, false, RT_GROUP_ICON, 128,
-         "ICON group 128: claims 65535 images"},
-        {"icon group of cursors", [](auto* r) { SetU16(r, RT_GROUP_ICON, 128, 2, 2); }, false,
-         RT_GROUP_ICON, 128, "ICON group 128: directory of type 2"},
+         [](auto* r) { SetU16(r, RESOURCE_TYPE_GROUP_ICON, 128, 4, 0xFFFF); }, false,
+         RESOURCE_TYPE_GROUP_ICON, 128, "ICON group 128: claims 65535 images"},
+        {"icon group of cursors", [](auto* r) { SetU16(r, RESOURCE_TYPE_GROUP_ICON, 128, 2, 2); },
+         false, RESOURCE_TYPE_GROUP_ICON, 128, "ICON group 128: directory of type 2"},
         {"icon group lists an image that is not there",
-         [](auto* r) { SetU16(r, RT_GROUP_ICON, 128, 6 + 14 + 12, 9); }, false, RT_GROUP_ICON, 128,
-         "ICON group 128: image 2 (RT_ICON 9) is missing"},
+         [](auto* r) { SetU16(r, RESOURCE_TYPE_GROUP_ICON, 128, 6 + 14 + 12, 9); }, false,
+         RESOURCE_TYPE_GROUP_ICON, 128, "ICON group 128: image 2 (RT_ICON 9) is missing"},
         {"icon group lists an image twice",
-         [](auto* r) { SetU16(r, RT_GROUP_ICON, 128, 6 + 14 + 12, 1); }, false, RT_GROUP_ICON, 128,
-         "ICON group 128: image 2 (RT_ICON 1) is listed twice"},
+         [](auto* r) { SetU16(r, RESOURCE_TYPE_GROUP_ICON, 128, 6 + 14 + 12, 1); }, false,
+         RESOURCE_TYPE_GROUP_ICON, 128, "ICON group 128: image 2 (RT_ICON 1) is listed twice"},
         {"icon image removed",
-         [](auto* r) {
-             std::erase_if(*r,
-                           [](const RES_RECORD& x) { return x.type == RT_ICON && x.name == 2; });
+         [](auto* r)
+         {
+             std::erase_if(*r, [](const RES_RECORD& x)
+                           { return x.type == RESOURCE_TYPE_ICON && x.name == 2; });
          },
-         false, RT_GROUP_ICON, 128, "ICON group 128: image 2 (RT_ICON 2) is missing"},
+         false, RESOURCE_TYPE_GROUP_ICON, 128, "ICON group 128: image 2 (RT_ICON 2) is missing"},
         {"icon group lists another size",
-         [](auto* r) { Record(r, RT_GROUP_ICON, 128).data[6] = 48; }, false, RT_GROUP_ICON, 128,
+         [](auto* r) { Record(r, RESOURCE_TYPE_GROUP_ICON, 128).data[6] = 48; }, false,
+         RESOURCE_TYPE_GROUP_ICON, 128,
          "image 1 (RT_ICON 1) is 32 × 32 pixels but the group lists 48 × 32"},
-        {"icon width huge", [](auto* r) { SetU32(r, RT_ICON, 1, 4, 0x7FFFFFFF); }, false,
-         RT_GROUP_ICON, 128,
+        {"icon width huge", [](auto* r) { SetU32(r, RESOURCE_TYPE_ICON, 1, 4, 0x7FFFFFFF); }, false,
+         RESOURCE_TYPE_GROUP_ICON, 128,
          "image 1 (RT_ICON 1): 2147483647 × 64 is not the doubled size of an icon"},
-        {"icon height negative", [](auto* r) { SetU32(r, RT_ICON, 1, 8, 0xFFFFFFC0); }, false,
-         RT_GROUP_ICON, 128, "image 1 (RT_ICON 1): 32 × -64 is not the doubled size"},
-        {"icon header size huge", [](auto* r) { SetU32(r, RT_ICON, 2, 0, 0xFFFFFFFF); }, false,
-         RT_GROUP_ICON, 128, "image 2 (RT_ICON 2): header size 4294967295"},
+        {"icon height negative", [](auto* r) { SetU32(r, RESOURCE_TYPE_ICON, 1, 8, 0xFFFFFFC0); },
+         false, RESOURCE_TYPE_GROUP_ICON, 128,
+         "image 1 (RT_ICON 1): 32 × -64 is not the doubled size"},
+        {"icon header size huge", [](auto* r) { SetU32(r, RESOURCE_TYPE_ICON, 2, 0, 0xFFFFFFFF); },
+         false, RESOURCE_TYPE_GROUP_ICON, 128, "image 2 (RT_ICON 2): header size 4294967295"},
         // A wrong header size moves the palette and the pixels, or leaves the header short of
         // its own fields: the image is rejected, not read from the wrong place.
-        {"icon header size of a BITMAPCOREHEADER", [](auto* r) { SetU32(r, RT_ICON, 1, 0, 12); },
-         false, RT_GROUP_ICON, 128,
-         "image 1 (RT_ICON 1): header size 12 is not that of a BITMAPINFOHEADER"},
-        {"icon header size one short", [](auto* r) { SetU32(r, RT_ICON, 1, 0, 39); }, false,
-         RT_GROUP_ICON, 128,
+        {"icon header size of a BITMAPCOREHEADER",
+         [](auto* r) { SetU32(r, RESOURCE_TYPE_ICON, 1, 0, 12); }, false, RESOURCE_TYPE_GROUP_ICON,
+         128, "image 1 (RT_ICON 1): header size 12 is not that of a BITMAPINFOHEADER"},
+        {"icon header size one short", [](auto* r) { SetU32(r, RESOURCE_TYPE_ICON, 1, 0, 39); },
+         false, RESOURCE_TYPE_GROUP_ICON, 128,
          "image 1 (RT_ICON 1): header size 39 is not that of a BITMAPINFOHEADER"},
-        {"icon header size four long", [](auto* r) { SetU32(r, RT_ICON, 1, 0, 44); }, false,
-         RT_GROUP_ICON, 128, "image 1 (RT_ICON 1): pixels run past the end of its data"},
-        {"icon of 5 bits per pixel", [](auto* r) { SetU16(r, RT_ICON, 1, 14, 5); }, false,
-         RT_GROUP_ICON, 128, "image 1 (RT_ICON 1): has 5 bits per pixel"},
-        {"icon compressed", [](auto* r) { SetU32(r, RT_ICON, 1, 16, 2); }, false, RT_GROUP_ICON,
-         128, "image 1 (RT_ICON 1): is compressed (method 2)"},
-        {"icon palette huge", [](auto* r) { SetU32(r, RT_ICON, 1, 32, 0xFFFFFFFF); }, false,
-         RT_GROUP_ICON, 128, "palette of 4294967295 colours is too large for 4-bit pixels"},
+        {"icon header size four long", [](auto* r) { SetU32(r, RESOURCE_TYPE_ICON, 1, 0, 44); },
+         false, RESOURCE_TYPE_GROUP_ICON, 128,
+         "image 1 (RT_ICON 1): pixels run past the end of its data"},
+        {"icon of 5 bits per pixel", [](auto* r) { SetU16(r, RESOURCE_TYPE_ICON, 1, 14, 5); },
+         false, RESOURCE_TYPE_GROUP_ICON, 128, "image 1 (RT_ICON 1): has 5 bits per pixel"},
+        {"icon compressed", [](auto* r) { SetU32(r, RESOURCE_TYPE_ICON, 1, 16, 2); }, false,
+         RESOURCE_TYPE_GROUP_ICON, 128, "image 1 (RT_ICON 1): is compressed (method 2)"},
+        {"icon palette huge", [](auto* r) { SetU32(r, RESOURCE_TYPE_ICON, 1, 32, 0xFFFFFFFF); },
+         false, RESOURCE_TYPE_GROUP_ICON, 128,
+         "palette of 4294967295 colours is too large for 4-bit pixels"},
         // A shorter palette moves the pixels, which then index past its end.
-        {"icon palette too short for its pixels", [](auto* r) { SetU32(r, RT_ICON, 1, 32, 4); },
-         false, RT_GROUP_ICON, 128, "of a palette of 4"},
+        {"icon palette too short for its pixels",
+         [](auto* r) { SetU32(r, RESOURCE_TYPE_ICON, 1, 32, 4); }, false, RESOURCE_TYPE_GROUP_ICON,
+         128, "of a palette of 4"},
         {"icon stored as PNG",
          [](auto* r)
          {
              const std::uint8_t png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-             std::copy(std::begin(png), std::end(png), Record(r, RT_ICON, 2).data.begin());
+             std::copy(std::begin(png), std::end(png),
+                       Record(r, RESOURCE_TYPE_ICON, 2).data.begin());
          },
-         false, RT_GROUP_ICON, 128, "image 2 (RT_ICON 2) is a PNG image"},
-        {"version length huge", [](auto* r) { SetU16(r, RT_VERSION, 1, 0, 0xFFFF); }, false,
-         RT_VERSION, 1, "VERSIONINFO 1: block \"VS_VERSION_INFO\" has length 65535"},
-        {"fixed information length huge", [](auto* r) { SetU16(r, RT_VERSION, 1, 2, 0xFFFF); },
-         false, RT_VERSION, 1, "block \"VS_VERSION_INFO\": value runs past the end of the block"},
-        {"fixed information signature", [](auto* r) { SetU32(r, RT_VERSION, 1, 40, 0x12345678); },
-         false, RT_VERSION, 1, "VERSIONINFO 1: fixed file information has signature 0x12345678"},
+         false, RESOURCE_TYPE_GROUP_ICON, 128, "image 2 (RT_ICON 2) is a PNG image"},
+        {"version length huge", [](auto* r) { SetU16(r, RESOURCE_TYPE_VERSION, 1, 0, 0xFFFF); },
+         false, RESOURCE_TYPE_VERSION, 1,
+         "VERSIONINFO 1: block \"VS_VERSION_INFO\" has length 65535"},
+        {"fixed information length huge",
+         [](auto* r) { SetU16(r, RESOURCE_TYPE_VERSION, 1, 2, 0xFFFF); }, false,
+         RESOURCE_TYPE_VERSION, 1,
+         "block \"VS_VERSION_INFO\": value runs past the end of the block"},
+        {"fixed information signature",
+         [](auto* r) { SetU32(r, RESOURCE_TYPE_VERSION, 1, 40, 0x12345678); }, false,
+         RESOURCE_TYPE_VERSION, 1,
+         "VERSIONINFO 1: fixed file information has signature 0x12345678"},
         {"top block renamed", [](auto* r) { ReplaceUtf16Char(r, "VS_VERSION_INFO", 0, 'W'); },
-         false, RT_VERSION, 1, "VERSIONINFO 1: top block is \"WS_VERSION_INFO\""},
+         false, RESOURCE_TYPE_VERSION, 1, "VERSIONINFO 1: top block is \"WS_VERSION_INFO\""},
         {"string file information length huge",
-         [](auto* r) { SetVersionField(r, "StringFileInfo", LENGTH, 0xFFFF); }, false, RT_VERSION,
-         1, "block \"StringFileInfo\" has length 65535"},
+         [](auto* r) { SetVersionField(r, "StringFileInfo", LENGTH, 0xFFFF); }, false,
+         RESOURCE_TYPE_VERSION, 1, "block \"StringFileInfo\" has length 65535"},
         {"string value length huge",
          [](auto* r) { SetVersionField(r, "ProductName", VALUE_LENGTH, 0x7FFF); }, false,
-         RT_VERSION, 1, "block \"ProductName\": value runs past the end of the block"},
+         RESOURCE_TYPE_VERSION, 1, "block \"ProductName\": value runs past the end of the block"},
         // Read on into the next block, the table would gain its parent's sibling as a string.
         {"string table longer than its parent", [](auto* r) { StretchVersionBlock(r, "041104b0"); },
-         false, RT_VERSION, 1, "VERSIONINFO 1: block \"041104b0\" has length"},
+         false, RESOURCE_TYPE_VERSION, 1, "VERSIONINFO 1: block \"041104b0\" has length"},
         {"last string longer than its table",
-         [](auto* r) { StretchVersionBlock(r, "ProductVersion"); }, false, RT_VERSION, 1,
+         [](auto* r) { StretchVersionBlock(r, "ProductVersion"); }, false, RESOURCE_TYPE_VERSION, 1,
          "VERSIONINFO 1: block \"ProductVersion\" has length"},
         {"string table not named by language and code page",
-         [](auto* r) { ReplaceUtf16Char(r, "041104b0", 6, 'x'); }, false, RT_VERSION, 1,
+         [](auto* r) { ReplaceUtf16Char(r, "041104b0", 6, 'x'); }, false, RESOURCE_TYPE_VERSION, 1,
          "string table \"041104x0\" is not named by language and code page"},
         {"translation of 3 bytes",
-         [](auto* r) { SetVersionField(r, "Translation", VALUE_LENGTH, 3); }, false, RT_VERSION, 1,
-         "translation of 3 bytes"},
+         [](auto* r) { SetVersionField(r, "Translation", VALUE_LENGTH, 3); }, false,
+         RESOURCE_TYPE_VERSION, 1, "translation of 3 bytes"},
     };
     return mutations;
 }

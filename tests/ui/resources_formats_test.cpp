@@ -10,12 +10,6 @@
 
 namespace
 {
-
-constexpr std::uint16_t RT_ICON = 3;
-constexpr std::uint16_t RT_DIALOG = 5;
-constexpr std::uint16_t RT_STRING = 6;
-constexpr std::uint16_t RT_GROUP_ICON = 14;
-
 std::vector<std::uint16_t> Units(const std::string& ascii)
 {
     return {ascii.begin(), ascii.end()};
@@ -67,7 +61,7 @@ TEST(ResourceFormats, PlainDialogFieldsAndUtf16)
     AppendOrdinal(&d, 7);
     AppendU16(&d, 0);
 
-    const std::vector<std::uint8_t> image = MakeRes({MakeRecord(RT_DIALOG, 9, d)});
+    const std::vector<std::uint8_t> image = MakeRes({MakeRecord(RESOURCE_TYPE_DIALOG, 9, d)});
     CResourceSet set;
     std::string error;
     ASSERT_TRUE(set.Parse(image, &error)) << error;
@@ -131,7 +125,7 @@ TEST(ResourceFormats, ExtendedDialogFontAndHelpIds)
 
     CResourceSet set;
     std::string error;
-    const std::vector<std::uint8_t> image = MakeRes({MakeRecord(RT_DIALOG, 3, d)});
+    const std::vector<std::uint8_t> image = MakeRes({MakeRecord(RESOURCE_TYPE_DIALOG, 3, d)});
     ASSERT_TRUE(set.Parse(image, &error)) << error;
     DIALOG_TEMPLATE dialog;
     ASSERT_TRUE(set.LoadDialog(3, &dialog, &error)) << error;
@@ -166,7 +160,7 @@ TEST(ResourceFormats, StringsKeepingTheirNul)
 
     CResourceSet set;
     std::string error, text;
-    const std::vector<std::uint8_t> image = MakeRes({MakeRecord(RT_STRING, 1, block)});
+    const std::vector<std::uint8_t> image = MakeRes({MakeRecord(RESOURCE_TYPE_STRING, 1, block)});
     ASSERT_TRUE(set.Parse(image, &error)) << error;
     ASSERT_TRUE(set.CheckAll(&error)) << error;
     ASSERT_TRUE(set.LoadString(0, &text, &error)) << error;
@@ -195,8 +189,8 @@ std::vector<RES_RECORD> StringBlocks(int first_id,
             for (std::uint16_t unit : units)
                 AppendU16(&block, unit);
         }
-        blocks.push_back(
-            MakeRecord(RT_STRING, static_cast<std::uint16_t>(block_start / 16 + 1), block));
+        blocks.push_back(MakeRecord(RESOURCE_TYPE_STRING,
+                                    static_cast<std::uint16_t>(block_start / 16 + 1), block));
     }
     return blocks;
 }
@@ -496,8 +490,9 @@ TEST(ResourceFormats, IconDepths)
     {
         SCOPED_TRACE(c.what);
         const std::vector<std::uint8_t> image =
-            MakeRes({MakeRecord(RT_ICON, 5, Dib(c)),
-                     MakeRecord(RT_GROUP_ICON, 1, OneImageGroup(W, H, c.bits, Dib(c).size(), 5))});
+            MakeRes({MakeRecord(RESOURCE_TYPE_ICON, 5, Dib(c)),
+                     MakeRecord(RESOURCE_TYPE_GROUP_ICON, 1,
+                                OneImageGroup(W, H, c.bits, Dib(c).size(), 5))});
         CResourceSet set;
         std::string error;
         ASSERT_TRUE(set.Parse(image, &error)) << error;
@@ -568,8 +563,8 @@ TEST(ResourceFormats, IconSidesOf256AreListedAs0)
         SCOPED_TRACE(c.what);
         const std::vector<std::uint8_t> dib = OneBitDib(c.width, c.height, white, masked);
         const std::vector<std::uint8_t> image =
-            MakeRes({MakeRecord(RT_ICON, 5, dib),
-                     MakeRecord(RT_GROUP_ICON, 1,
+            MakeRes({MakeRecord(RESOURCE_TYPE_ICON, 5, dib),
+                     MakeRecord(RESOURCE_TYPE_GROUP_ICON, 1,
                                 OneImageGroup(c.listed_width, c.listed_height, 1, dib.size(), 5))});
         CResourceSet set;
         std::string error;
@@ -615,11 +610,11 @@ TEST(ResourceFormats, ResourcesNumbered65535AreFound)
         16, 16, [](int x, int) { return x < 8; }, [](int, int) { return false; });
 
     const std::vector<std::uint8_t> image = MakeRes({
-        MakeRecord(RT_DIALOG, 0, dialog),
-        MakeRecord(RT_DIALOG, 65535, dialog),
-        MakeRecord(RT_STRING, 4096, strings),
-        MakeRecord(RT_ICON, 65535, dib),
-        MakeRecord(RT_GROUP_ICON, 65535, OneImageGroup(16, 16, 1, dib.size(), 65535)),
+        MakeRecord(RESOURCE_TYPE_DIALOG, 0, dialog),
+        MakeRecord(RESOURCE_TYPE_DIALOG, 65535, dialog),
+        MakeRecord(RESOURCE_TYPE_STRING, 4096, strings),
+        MakeRecord(RESOURCE_TYPE_ICON, 65535, dib),
+        MakeRecord(RESOURCE_TYPE_GROUP_ICON, 65535, OneImageGroup(16, 16, 1, dib.size(), 65535)),
     });
     CResourceSet set;
     std::string error;

@@ -11,13 +11,6 @@
 
 namespace
 {
-
-constexpr std::uint16_t RT_ICON = 3;
-constexpr std::uint16_t RT_DIALOG = 5;
-constexpr std::uint16_t RT_STRING = 6;
-constexpr std::uint16_t RT_GROUP_ICON = 14;
-constexpr std::uint16_t RT_VERSION = 16;
-
 // Data size, header size, type and name (ordinals at least), and the 16 bytes of fixed fields.
 constexpr std::size_t MIN_RESOURCE_HEADER = 32;
 constexpr std::size_t STRINGS_PER_BLOCK = 16;
@@ -211,13 +204,13 @@ std::string Label(const RESOURCE_NAME& type, const RESOURCE_NAME& name)
         return "RT_CURSOR " + NameText(name);
     case 2:
         return "BITMAP " + NameText(name);
-    case RT_ICON:
+    case RESOURCE_TYPE_ICON:
         return "RT_ICON " + NameText(name);
     case 4:
         return "MENU " + NameText(name);
-    case RT_DIALOG:
+    case RESOURCE_TYPE_DIALOG:
         return "DIALOG " + NameText(name);
-    case RT_STRING:
+    case RESOURCE_TYPE_STRING:
         return "STRINGTABLE block " + NameText(name);
     case 9:
         return "ACCELERATORS " + NameText(name);
@@ -225,9 +218,9 @@ std::string Label(const RESOURCE_NAME& type, const RESOURCE_NAME& name)
         return "RCDATA " + NameText(name);
     case 12:
         return "CURSOR group " + NameText(name);
-    case RT_GROUP_ICON:
+    case RESOURCE_TYPE_GROUP_ICON:
         return "ICON group " + NameText(name);
-    case RT_VERSION:
+    case RESOURCE_TYPE_VERSION:
         return "VERSIONINFO " + NameText(name);
     case 24:
         return "MANIFEST " + NameText(name);
@@ -818,7 +811,7 @@ const CResourceSet::ENTRY* CResourceSet::Find(std::uint16_t type, int id) const
 bool CResourceSet::LoadDialog(int id, DIALOG_TEMPLATE* out, std::string* error) const
 {
     const std::string label = "DIALOG " + std::to_string(id);
-    const ENTRY* entry = Find(RT_DIALOG, id);
+    const ENTRY* entry = Find(RESOURCE_TYPE_DIALOG, id);
     if (entry == nullptr)
         return Fail(error, label + ": not found");
     return DecodeDialog(entry->data, label, out, error);
@@ -827,7 +820,7 @@ bool CResourceSet::LoadDialog(int id, DIALOG_TEMPLATE* out, std::string* error) 
 bool CResourceSet::LoadString(int id, std::string* out, std::string* error) const
 {
     const std::string label = "STRING " + std::to_string(id);
-    const ENTRY* entry = id < 0 || id > 0xFFFF ? nullptr : Find(RT_STRING, id / 16 + 1);
+    const ENTRY* entry = id < 0 || id > 0xFFFF ? nullptr : Find(RESOURCE_TYPE_STRING, id / 16 + 1);
     if (entry == nullptr)
         return Fail(error, label + ": not found");
     std::array<std::string, STRINGS_PER_BLOCK> strings;
@@ -843,14 +836,14 @@ bool CResourceSet::LoadString(int id, std::string* out, std::string* error) cons
 bool CResourceSet::LoadIconGroup(int id, ICON_GROUP* out, std::string* error) const
 {
     const std::string label = "ICON group " + std::to_string(id);
-    const ENTRY* entry = Find(RT_GROUP_ICON, id);
+    const ENTRY* entry = Find(RESOURCE_TYPE_GROUP_ICON, id);
     if (entry == nullptr)
         return Fail(error, label + ": not found");
     return DecodeIconGroup(
         entry->data, label,
         [this](std::uint16_t icon_id)
         {
-            const ENTRY* icon = Find(RT_ICON, icon_id);
+            const ENTRY* icon = Find(RESOURCE_TYPE_ICON, icon_id);
             return icon == nullptr ? nullptr : &icon->data;
         },
         out, error);
@@ -859,7 +852,7 @@ bool CResourceSet::LoadIconGroup(int id, ICON_GROUP* out, std::string* error) co
 bool CResourceSet::LoadVersion(VERSION_INFO* out, std::string* error) const
 {
     for (const ENTRY& entry : m_entries)
-        if (entry.type.is_ordinal && entry.type.ordinal == RT_VERSION)
+        if (entry.type.is_ordinal && entry.type.ordinal == RESOURCE_TYPE_VERSION)
             return DecodeVersion(entry.data, Label(entry.type, entry.name), out, error);
     return Fail(error, "VERSIONINFO: not found");
 }
@@ -868,7 +861,7 @@ bool CResourceSet::CheckAll(std::string* error) const
 {
     const auto find_icon = [this](std::uint16_t icon_id)
     {
-        const ENTRY* icon = Find(RT_ICON, icon_id);
+        const ENTRY* icon = Find(RESOURCE_TYPE_ICON, icon_id);
         return icon == nullptr ? nullptr : &icon->data;
     };
     for (const ENTRY& entry : m_entries)
@@ -879,13 +872,13 @@ bool CResourceSet::CheckAll(std::string* error) const
         bool ok = true;
         switch (entry.type.ordinal)
         {
-        case RT_DIALOG:
+        case RESOURCE_TYPE_DIALOG:
         {
             DIALOG_TEMPLATE dialog;
             ok = DecodeDialog(entry.data, label, &dialog, error);
             break;
         }
-        case RT_STRING:
+        case RESOURCE_TYPE_STRING:
         {
             std::array<std::string, STRINGS_PER_BLOCK> strings;
             ok = entry.name.is_ordinal
@@ -893,13 +886,13 @@ bool CResourceSet::CheckAll(std::string* error) const
                      : Fail(error, label + ": string blocks are numbered, not named");
             break;
         }
-        case RT_GROUP_ICON:
+        case RESOURCE_TYPE_GROUP_ICON:
         {
             ICON_GROUP group;
             ok = DecodeIconGroup(entry.data, label, find_icon, &group, error);
             break;
         }
-        case RT_VERSION:
+        case RESOURCE_TYPE_VERSION:
         {
             VERSION_INFO version;
             ok = DecodeVersion(entry.data, label, &version, error);

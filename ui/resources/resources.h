@@ -8,6 +8,14 @@
 #include <string>
 #include <vector>
 
+// Resource types by their ordinals in the image: those the reader reads (RT_ICON, RT_DIALOG,
+// RT_STRING, RT_GROUP_ICON, RT_VERSION in a resource script).
+constexpr std::uint16_t RESOURCE_TYPE_ICON = 3;
+constexpr std::uint16_t RESOURCE_TYPE_DIALOG = 5;
+constexpr std::uint16_t RESOURCE_TYPE_STRING = 6;
+constexpr std::uint16_t RESOURCE_TYPE_GROUP_ICON = 14;
+constexpr std::uint16_t RESOURCE_TYPE_VERSION = 16;
+
 // Window class of a dialog control: a predefined class by its atom, or a named class.
 enum : std::uint16_t
 {
