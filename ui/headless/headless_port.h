@@ -44,6 +44,8 @@ public:
     void UserClick(int id);
     void UserKey(PORT_KEY key, bool shift = false, bool alt = false);
     void UserCharacter(char32_t character, bool alt = false);
+    // Any key, with whatever modifiers it has.
+    void UserKeyEvent(const PORT_KEY_EVENT& event);
     void UserContextClick(int x, int y);
     // As an assistive tool asks the platform to focus a control.
     void UserFocus(int id);
@@ -77,8 +79,6 @@ public:
     int TrackSystemMenu(int x, int y) override;
 
 private:
-    void UserKeyEvent(const PORT_KEY_EVENT& event);
-
     CHeadlessPort* m_port;
     PORT_WINDOW_DESC m_desc;
     IPortWindowEvents* m_events;

@@ -239,23 +239,13 @@ public:
     }
     void PressKey(CPortWindow*, const PORT_KEY_EVENT& key) override
     {
-        std::vector<KeySym> modifiers;
-        if (key.shift)
-            modifiers.push_back(XK_Shift_L);
-        if (key.ctrl)
-            modifiers.push_back(XK_Control_L);
-        if (key.alt)
-            modifiers.push_back(XK_Alt_L);
         const KeySym keysym = key.key == KEY_ENTER    ? XK_Return
                               : key.key == KEY_ESCAPE ? XK_Escape
                                                       : KeysymOf(key.character);
-        for (KeySym modifier : modifiers)
-            XTestFakeKeyEvent(m_user, XKeysymToKeycode(m_user, modifier), True, CurrentTime);
-        const KeyCode code = XKeysymToKeycode(m_user, keysym);
-        XTestFakeKeyEvent(m_user, code, True, CurrentTime);
-        XTestFakeKeyEvent(m_user, code, False, CurrentTime);
-        for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
-            XTestFakeKeyEvent(m_user, XKeysymToKeycode(m_user, *it), False, CurrentTime);
+        for (const KEY_STROKE& stroke :
+             KeyStrokes(key, keysym, {XK_Shift_L, XK_Control_L, XK_Alt_L}))
+            XTestFakeKeyEvent(m_user, XKeysymToKeycode(m_user, stroke.key), stroke.down,
+                              CurrentTime);
         XFlush(m_user);
     }
     // What a window manager sends for its close box.

@@ -78,10 +78,7 @@ public:
     }
     void PressKey(CPortWindow* window, const PORT_KEY_EVENT& key) override
     {
-        if (key.key == KEY_CHARACTER)
-            Act([=] { Headless(window)->UserCharacter(key.character, key.alt); });
-        else
-            Act([=] { Headless(window)->UserKey(key.key, key.shift, key.alt); });
+        Act([=] { Headless(window)->UserKeyEvent(key); });
     }
     void Close(CPortWindow* window) override
     {

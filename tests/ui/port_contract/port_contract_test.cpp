@@ -515,6 +515,46 @@ TEST_P(PortContract, WaitEventsReturnsOnceAnEventIsHandled)
     EXPECT_EQ(shown.log->keys.front().key, KEY_ESCAPE);
 }
 
+// A key reaches the framework once, with the modifiers it was typed with; a letter in lower
+// case whatever Shift does to it.
+TEST_P(PortContract, KeyArrivesOnceWithItsModifiers)
+{
+    const TEST_WINDOW shown = Show(DialogDesc());
+    ASSERT_NE(shown.window, nullptr);
+    const auto key = [](PORT_KEY name, char32_t character, bool shift, bool ctrl, bool alt)
+    {
+        PORT_KEY_EVENT event;
+        event.key = name;
+        event.character = character;
+        event.shift = shift;
+        event.ctrl = ctrl;
+        event.alt = alt;
+        return event;
+    };
+    const PORT_KEY_EVENT cases[] = {
+        key(KEY_ESCAPE, 0, true, false, false),      key(KEY_ENTER, 0, false, true, false),
+        key(KEY_CHARACTER, 'r', true, false, false), key(KEY_CHARACTER, 'r', false, true, false),
+        key(KEY_CHARACTER, 'r', false, false, true), key(KEY_CHARACTER, 'r', true, false, true),
+    };
+    for (const PORT_KEY_EVENT& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << "key " << c.key << " '" << static_cast<char>(c.character) << "' shift "
+                     << c.shift << " ctrl " << c.ctrl << " alt " << c.alt);
+        shown.log->keys.clear();
+        Driver().PressKey(shown.window, c);
+        ASSERT_TRUE(WaitFor("the key", [&] { return !shown.log->keys.empty(); }));
+        Driver().Flush();
+        ASSERT_EQ(shown.log->keys.size(), 1u);
+        const PORT_KEY_EVENT& got = shown.log->keys.front();
+        EXPECT_EQ(got.key, c.key);
+        EXPECT_EQ(got.character, c.character);
+        EXPECT_EQ(got.shift, c.shift);
+        EXPECT_EQ(got.ctrl, c.ctrl);
+        EXPECT_EQ(got.alt, c.alt);
+    }
+}
+
 // A modal dialog disables its owner. The framework drops what reaches the owner then; a port
 // passes it on, or never sees it where the platform keeps it from a disabled window (Win32).
 // Either way none of it comes later: once enabled, each click and key arrives once.

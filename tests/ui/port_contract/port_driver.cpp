@@ -1,4 +1,4 @@
-// What the drivers share: the keys that answer a popup menu.
+// What the drivers share: the keys that answer a popup menu, and a key with its modifiers.
 #include "tests/ui/port_contract/port_driver.h"
 
 namespace
@@ -34,4 +34,24 @@ std::vector<char32_t> MenuKeys(const std::vector<PORT_MENU_ITEM>& items,
         keys.push_back(key);
     }
     return keys;
+}
+
+std::vector<KEY_STROKE> KeyStrokes(const PORT_KEY_EVENT& key, unsigned long platform_key,
+                                   const MODIFIER_KEYS& modifiers)
+{
+    std::vector<unsigned long> held;
+    if (key.shift)
+        held.push_back(modifiers.shift);
+    if (key.ctrl)
+        held.push_back(modifiers.ctrl);
+    if (key.alt)
+        held.push_back(modifiers.alt);
+    std::vector<KEY_STROKE> strokes;
+    for (unsigned long modifier : held)
+        strokes.push_back({modifier, true});
+    strokes.push_back({platform_key, true});
+    strokes.push_back({platform_key, false});
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        strokes.push_back({*it, false});
+    return strokes;
 }

@@ -122,6 +122,23 @@ std::span<const PORT_DRIVER_ENTRY> PortDrivers();
 std::vector<char32_t> MenuKeys(const std::vector<PORT_MENU_ITEM>& items,
                                const std::vector<int>& picks);
 
+// A platform's keys for the modifiers of PORT_KEY_EVENT.
+struct MODIFIER_KEYS
+{
+    unsigned long shift = 0;
+    unsigned long ctrl = 0;
+    unsigned long alt = 0;
+};
+struct KEY_STROKE
+{
+    unsigned long key = 0; // the platform's
+    bool down = false;
+};
+// `key` typed as `platform_key` with its modifiers, as a user types it: the modifiers go down
+// (Shift, Ctrl, Alt), the key goes down and up, the modifiers come up in reverse.
+std::vector<KEY_STROKE> KeyStrokes(const PORT_KEY_EVENT& key, unsigned long platform_key,
+                                   const MODIFIER_KEYS& modifiers);
+
 std::unique_ptr<CPortDriver> MakeHeadlessDriver();
 std::unique_ptr<CPortDriver> MakeGtkDriver();
 std::unique_ptr<CPortDriver> MakeWin32Driver();

@@ -56,15 +56,11 @@ void Send(std::vector<INPUT> inputs)
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
-void Type(WORD virtual_key, const std::vector<WORD>& modifiers = {})
+void Type(WORD virtual_key, const PORT_KEY_EVENT& key = {})
 {
     std::vector<INPUT> inputs;
-    for (WORD modifier : modifiers)
-        inputs.push_back(KeyInput(modifier, false));
-    inputs.push_back(KeyInput(virtual_key, false));
-    inputs.push_back(KeyInput(virtual_key, true));
-    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
-        inputs.push_back(KeyInput(*it, true));
+    for (const KEY_STROKE& stroke : KeyStrokes(key, virtual_key, {VK_SHIFT, VK_CONTROL, VK_MENU}))
+        inputs.push_back(KeyInput(static_cast<WORD>(stroke.key), !stroke.down));
     Send(inputs);
 }
 
@@ -234,17 +230,10 @@ public:
     }
     void PressKey(CPortWindow*, const PORT_KEY_EVENT& key) override
     {
-        std::vector<WORD> modifiers;
-        if (key.shift)
-            modifiers.push_back(VK_SHIFT);
-        if (key.ctrl)
-            modifiers.push_back(VK_CONTROL);
-        if (key.alt)
-            modifiers.push_back(VK_MENU);
         const WORD virtual_key = key.key == KEY_ENTER    ? VK_RETURN
                                  : key.key == KEY_ESCAPE ? VK_ESCAPE
                                                          : VirtualKeyOf(key.character);
-        Type(virtual_key, modifiers);
+        Type(virtual_key, key);
     }
     // The close request every way of closing from outside the window's own menu ends as
     // (the taskbar's, another program's); the close box is a system command, and the port
