@@ -7,6 +7,8 @@
 #include "resource.h"
 
 #include <windows.h>
+#include <uxtheme.h>
+#include <vssym32.h>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +68,29 @@ RECT ControlRect(HWND dialog, int id)
     return rect;
 }
 
+// The colour of the default push button `button` at (x, y) of itself: the theme's, when the
+// system draws buttons in a visual style (the program asks for Common Controls 6), else the face.
+COLORREF DefaultButtonColor(HWND button, int x, int y)
+{
+    HTHEME theme = OpenThemeData(button, L"BUTTON");
+    if (!theme)
+        return GetSysColor(COLOR_BTNFACE);
+    RECT rect{};
+    GetClientRect(button, &rect);
+    HDC screen = GetDC(button);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, rect.right, rect.bottom);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    DrawThemeBackground(theme, dc, BP_PUSHBUTTON, PBS_DEFAULTED, &rect, nullptr);
+    const COLORREF color = GetPixel(dc, x, y);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(button, screen);
+    CloseThemeData(theme);
+    return color;
+}
+
 // What the dialog shows, as the screen has it once its pending paint is done.
 void ExpectLayout(HWND dialog, const LAYOUT& expected)
 {
@@ -93,7 +118,8 @@ void ExpectLayout(HWND dialog, const LAYOUT& expected)
     const int left = expected.image_left, top = expected.margin, n = expected.side;
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     HDC dc = GetDC(dialog);
-    // The gradient's corners, and the system's face just outside them and inside a button.
+    // The gradient's corners, the system's face just outside them, and a button's own colour
+    // inside it.
     EXPECT_EQ(GetPixel(dc, left, top), BufferColor(0, 0));
     EXPECT_EQ(GetPixel(dc, left + n - 1, top + n - 1),
               BufferColor(RENDER_WIDTH - 1, RENDER_HEIGHT - 1));
@@ -101,7 +127,9 @@ void ExpectLayout(HWND dialog, const LAYOUT& expected)
     EXPECT_EQ(GetPixel(dc, left, top - 1), face);
     EXPECT_EQ(GetPixel(dc, left + n, top + n - 1), face);
     EXPECT_EQ(GetPixel(dc, left + n - 1, top + n), face);
-    EXPECT_EQ(GetPixel(dc, expected.ok.left + 4, (expected.ok.top + expected.ok.bottom) / 2), face);
+    const int inside_x = 4, inside_y = (expected.ok.bottom - expected.ok.top) / 2;
+    EXPECT_EQ(GetPixel(dc, expected.ok.left + inside_x, expected.ok.top + inside_y),
+              DefaultButtonColor(GetDlgItem(dialog, IDOK), inside_x, inside_y));
     ReleaseDC(dialog, dc);
 }
 
