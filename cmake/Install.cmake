@@ -1,12 +1,10 @@
 # Installing quorle (cmake --install): the program and, on Linux, its font aliases, menu
 # entry, icons, AppStream metainfo and manual page. debian/ packages what this installs; on
 # Windows cpack -G NSIS makes the installer (cmake/InstallWindows.cmake).
-#
-# Fixed "bin" and "share" rather than GNUInstallDirs' variables: the display port finds its
-# files (font aliases) at <program's folder>/../share/quorle, so the two must stay siblings.
-install(TARGETS quorle RUNTIME DESTINATION bin)
 
 if(WIN32)
+    # The program sits in its own folder under Program Files, as programs there do.
+    install(TARGETS quorle RUNTIME DESTINATION .)
     include(${CMAKE_CURRENT_LIST_DIR}/InstallWindows.cmake)
     set(CPACK_PACKAGE_NAME quorle)
     # All four parts: CPack's default is only major.minor.patch.
@@ -16,6 +14,10 @@ if(WIN32)
     include(CPack)
     return()
 endif()
+
+# Fixed "bin" and "share" rather than GNUInstallDirs' variables: the display port finds its
+# files (font aliases) at <program's folder>/../share/quorle, so the two must stay siblings.
+install(TARGETS quorle RUNTIME DESTINATION bin)
 
 get_target_property(port_files ${QUORLE_PORT} QUORLE_PORT_FILES)
 if(port_files)
