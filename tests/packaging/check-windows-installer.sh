@@ -12,7 +12,8 @@
 # held before.
 # Usage: check-windows-installer.sh CROSS_BUILD QUORLE_E2E   (after cpack -G NSIS in CROSS_BUILD)
 #   With QUORLE_SIGN_CERT set (the certificate the build was signed with, self-signed or its
-#   issuer's), the program and the installer must carry a signature that verifies with it.
+#   issuer's), the program, the installer and its uninstaller must carry a signature that
+#   verifies with it.
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 CROSS_BUILD QUORLE_E2E" >&2; exit 2; }
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -182,6 +183,7 @@ entries=$("$run" reg query "$uninstall_key" 2>/dev/null | tr -d '\r' | grep -ci 
 for check in "DisplayName=REG_SZ=quorle" "DisplayVersion=REG_SZ=$version" \
     "Publisher=REG_SZ=quorle developers" "DisplayIcon=REG_SZ=$program_dir\\quorle.ico" \
     "InstallLocation=REG_SZ=$program_dir" "UninstallString=REG_SZ=\"$program_dir\\Uninstall.exe\"" \
+    "QuietUninstallString=REG_SZ=\"$program_dir\\Uninstall.exe\" /S" \
     "NoModify=REG_DWORD=0x1" "NoRepair=REG_DWORD=0x1" "EstimatedSize=REG_DWORD="; do
     name=${check%%=*}
     rest=${check#*=}
@@ -202,6 +204,12 @@ for file in "$(dirname "$program")/Uninstall.exe" "$(dirname "$program")/quorle.
     [ "$(icon_sizes "$file")" = "$installer_icon_sizes" ] ||
         fail "$(basename "$file") has the icon sizes '$(icon_sizes "$file")', not '$installer_icon_sizes'"
 done
+# Signed builds: the uninstaller the installer wrote is signed too.
+if [ -n "${QUORLE_SIGN_CERT-}" ]; then
+    osslsigncode verify -CAfile "$QUORLE_SIGN_CERT" -in "$(dirname "$program")/Uninstall.exe" \
+        >"$work/verify.txt" 2>&1 || fail "the uninstaller's signature does not verify:
+$(tail -5 "$work/verify.txt")"
+fi
 snapshot >"$work/installed.txt"
 added=$({ diff "$work/before.txt" "$work/installed.txt" || true; } | sed -n 's/^> \.\///p')
 expected="Program Files/quorle
