@@ -2,6 +2,20 @@
 # entry, icons, AppStream metainfo and manual page. debian/ packages what this installs; on
 # Windows cpack -G NSIS makes the installer (cmake/InstallWindows.cmake).
 
+# Adds the rule that makes `png`, the scalable master `svg` drawn `side` pixels square, while
+# quorle is built: the icons of both platforms' packages come from the one master.
+function(quorle_icon_png svg side png)
+    find_program(QUORLE_RSVG_CONVERT rsvg-convert REQUIRED)
+    get_filename_component(dir ${png} DIRECTORY)
+    add_custom_command(OUTPUT ${png}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+        COMMAND ${QUORLE_RSVG_CONVERT} --width=${side} --height=${side} --format=png
+                --output=${png} ${svg}
+        DEPENDS ${svg}
+        COMMENT "Making the ${side} x ${side} icon from ${svg}"
+        VERBATIM)
+endfunction()
+
 if(WIN32)
     # The program sits in its own folder under Program Files, as programs there do.
     install(TARGETS quorle RUNTIME DESTINATION .)
@@ -39,20 +53,13 @@ install(FILES ${packaging}/quorle.1 DESTINATION share/man/man1)
 
 # The icon theme's images, every size made from the scalable master while quorle is built,
 # so that software centres and docks draw it sharp at any size.
-find_program(QUORLE_RSVG_CONVERT rsvg-convert REQUIRED)
 set(QUORLE_ICON_SIZES 16 24 32 48 64 128 256)
 set(icon_master ${packaging}/quorle.svg)
 set(icon_dir ${CMAKE_BINARY_DIR}/icons)
 set(icon_pngs "")
 foreach(side IN LISTS QUORLE_ICON_SIZES)
     set(png ${icon_dir}/quorle-${side}.png)
-    add_custom_command(OUTPUT ${png}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_dir}
-        COMMAND ${QUORLE_RSVG_CONVERT} --width=${side} --height=${side} --format=png
-                --output=${png} ${icon_master}
-        DEPENDS ${icon_master}
-        COMMENT "Making the ${side} x ${side} icon from quorle.svg"
-        VERBATIM)
+    quorle_icon_png(${icon_master} ${side} ${png})
     list(APPEND icon_pngs ${png})
     install(FILES ${png} DESTINATION share/icons/hicolor/${side}x${side}/apps RENAME quorle.png)
 endforeach()

@@ -30,7 +30,6 @@ string(REGEX REPLACE "^Copyright: " "Copyright © " CPACK_QUORLE_COPYRIGHT "${co
 # Windows shows, up to 256 pixels for high-resolution displays, made from the Debian package's
 # scalable master. The program keeps its own 32 and 16 pixel icons. 256 is stored as PNG, as
 # Windows Vista and later read it; the rest as bitmaps, which every reader takes.
-find_program(QUORLE_RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(QUORLE_ICOTOOL icotool REQUIRED)
 set(icon_master ${PROJECT_SOURCE_DIR}/packaging/quorle.svg)
 set(icon_dir ${CMAKE_BINARY_DIR}/installer-icon)
@@ -39,12 +38,7 @@ set(icon_pngs "")
 set(icotool_args "")
 foreach(side 16 20 24 32 40 48 64 96 128 256)
     set(png ${icon_dir}/quorle-${side}.png)
-    add_custom_command(OUTPUT ${png}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_dir}
-        COMMAND ${QUORLE_RSVG_CONVERT} --width=${side} --height=${side} --format=png
-                --output=${png} ${icon_master}
-        DEPENDS ${icon_master}
-        VERBATIM)
+    quorle_icon_png(${icon_master} ${side} ${png})
     list(APPEND icon_pngs ${png})
     if(side EQUAL 256)
         list(APPEND icotool_args --raw=${png})
