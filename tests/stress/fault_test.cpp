@@ -4,6 +4,7 @@
 #include "deadline.h"
 #include "desktop.h"
 #include "hostile_client.h"
+#include "process_memory.h"
 #include "quorle_session.h"
 #include "visible_part.h"
 #include "xvfb_server.h"
@@ -31,6 +32,9 @@ using std::chrono::milliseconds;
 
 // Enough for a sanitizer build to notice, write one line and end; far below a hang.
 constexpr milliseconds LOST_SERVER_LIMIT{2000};
+// The most quorle may ever hold: a sanitizer build's shadow memory and quarantine keep a
+// few hundred MB at the screen's size; a client of 65535 x 65535 would take 17 GB.
+constexpr long MEMORY_LIMIT_KB = 2L * 1024 * 1024;
 
 template <class CASE>
 requires requires(const CASE& c)
@@ -505,12 +509,157 @@ INSTANTIATE_TEST_SUITE_P(
                                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Opens the window a case is about; returns it.
+using WINDOW_OPENER = std::function<WINDOW_ID(CQuorleSession&)>;
+
+WINDOW_ID OpenAboutBox(CQuorleSession& q)
+{
+    q.X().Focus(q.MainWindow());
+    q.X().Key("F10", {"Shift_L"});
+    EXPECT_TRUE(WaitUntil([&] { return !q.X().Popups().empty(); }, IMAGE_TIMEOUT));
+    q.X().Key("a");
+    return q.X().WaitForTitle(ABOUT_TITLE, IMAGE_TIMEOUT);
+}
+
+// Events only the server or a window manager makes, sent by another client (XSendEvent) to
+// the dialog: crossings with values no server makes, a destroy or unmap that did not
+// happen, a size of 65535 x 65535.
+struct SENT_CASE
+{
+    const char* name;
+    SENT_EVENT event;
+};
+
+class SentEvents : public FaultTest, public ::testing::WithParamInterface<SENT_CASE>
+{
+};
+
+TEST_P(SentEvents, ChangeNothingAndTheDialogGoesOnWorking)
+{
+    CXvfbServer server;
+    server.Start();
+    CQuorleSession quorle(server.DisplayName(), QUORLE_PROGRAM);
+    quorle.WaitForImage(FRAME_GRADIENT);
+    CHostileClient(server.DisplayName()).Send(quorle.MainWindow(), GetParam().event);
+
+    // Resized, the dialog paints its new size and then the sphere it renders: a window it
+    // believes gone or unmapped would stay as the server left it.
+    quorle.X().Resize(quorle.MainWindow(), START_CLIENT_WIDTH + 100, START_CLIENT_HEIGHT + 80,
+                      IMAGE_TIMEOUT);
+    quorle.X().Resize(quorle.MainWindow(), START_CLIENT_WIDTH, START_CLIENT_HEIGHT, IMAGE_TIMEOUT);
+    ASSERT_TRUE(quorle.Running()) << quorle.Context();
+    quorle.Click(RENDER_BUTTON);
+    quorle.WaitForImage(FRAME_SPHERE);
+    EXPECT_LT(ReadProcessMemory(quorle.Pid()).peak_kb, MEMORY_LIMIT_KB) << quorle.Context();
+    quorle.X().Focus(quorle.MainWindow());
+    quorle.X().Key("Escape");
+    EXPECT_EQ(CChildProcess::DescribeStatus(quorle.WaitExit()), "exited with status 0");
+    EXPECT_EQ(quorle.Output(), "");
+}
+
+// Crossing details 5 and 6 (NotifyPointer, NotifyPointerRoot) and mode 3
+// (NotifyWhileGrabbed) belong to focus events only.
+INSTANTIATE_TEST_SUITE_P(Events, SentEvents,
+                         ::testing::Values(SENT_CASE{"EnterDetailPointer", {SENT_ENTER, 5}},
+                                           SENT_CASE{"EnterDetailPointerRoot", {SENT_ENTER, 6}},
+                                           SENT_CASE{"EnterModeWhileGrabbed", {SENT_ENTER, 0, 3}},
+                                           SENT_CASE{"LeaveDetailPointer", {SENT_LEAVE, 5}},
+                                           SENT_CASE{"LeaveDetailPointerRoot", {SENT_LEAVE, 6}},
+                                           SENT_CASE{"LeaveModeWhileGrabbed", {SENT_LEAVE, 0, 3}},
+                                           SENT_CASE{"DestroyNotify", {SENT_DESTROY}},
+                                           SENT_CASE{"UnmapNotify", {SENT_UNMAP}},
+                                           SENT_CASE{"ConfigureNotifySixteenBits",
+                                                     {SENT_CONFIGURE, 0, 0, 65535, 65535}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A window of quorle's destroyed by another client (xdotool windowclose).
+struct DESTROYED_CASE
+{
+    const char* name;
+    WINDOW_OPENER open;
+};
+
+class DestroyedByAnotherClient : public FaultTest,
+                                 public ::testing::WithParamInterface<DESTROYED_CASE>
+{
+};
+
+TEST_P(DestroyedByAnotherClient, EndsWithinTwoSecondsWithOneLine)
+{
+    CXvfbServer server;
+    server.Start();
+    CQuorleSession quorle(server.DisplayName(), QUORLE_PROGRAM);
+    quorle.WaitForImage(FRAME_GRADIENT);
+    const WINDOW_ID window = GetParam().open(quorle);
+    ASSERT_NE(window, WINDOW_ID{0});
+    CHostileClient(server.DisplayName()).Destroy(window);
+    const auto destroyed = std::chrono::steady_clock::now();
+    const bool ended = WaitUntil([&] { return !quorle.Running(); }, LOST_SERVER_LIMIT);
+    const auto took =
+        std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - destroyed);
+    ASSERT_TRUE(ended) << "quorle still runs " << took.count() << " ms after its window went\n"
+                       << quorle.Context();
+    EXPECT_EQ(CChildProcess::DescribeStatus(quorle.WaitExit()), "exited with status 1");
+    EXPECT_EQ(quorle.Output(), "quorle: another X client destroyed the program's window\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, DestroyedByAnotherClient,
+                         ::testing::Values(DESTROYED_CASE{"Dialog", [](CQuorleSession& q)
+                                                          { return q.MainWindow(); }},
+                                           DESTROYED_CASE{"AboutBox", OpenAboutBox}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// GDK_SCALE as a user may have left it: GDK takes any integer, and more, as it is.
+struct DEVICE_SCALE_CASE
+{
+    const char* name;
+    const char* value;
+    int scale;  // the scale laid out at
+    bool named; // told and replaced by 1
+};
+
+class DeviceScale : public FaultTest, public ::testing::WithParamInterface<DEVICE_SCALE_CASE>
+{
+};
+
+TEST_P(DeviceScale, OnlyAWholeScaleFromOneToFiveIsTaken)
+{
+    const DEVICE_SCALE_CASE& c = GetParam();
+    CXvfbServer server;
+    server.Start();
+    CQuorleSession quorle(server.DisplayName(), QUORLE_PROGRAM, {{"GDK_SCALE", c.value}});
+    quorle.SetScale({1.0, c.scale});
+    quorle.WaitForImage(FRAME_GRADIENT);
+    int width = 0, height = 0;
+    quorle.X().Size(quorle.MainWindow(), &width, &height);
+    EXPECT_EQ(width, START_CLIENT_WIDTH * c.scale);
+    EXPECT_EQ(height, START_CLIENT_HEIGHT * c.scale);
+    EXPECT_EQ(quorle.Output(),
+              c.named ? std::string("quorle: ignoring the display scale GDK_SCALE \"") + c.value +
+                            "\" (not a whole number from 1 to 5); using 1\n"
+                      : "");
+    quorle.X().Focus(quorle.MainWindow());
+    quorle.X().Key("Escape");
+    EXPECT_EQ(CChildProcess::DescribeStatus(quorle.WaitExit()), "exited with status 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, DeviceScale,
+                         ::testing::Values(DEVICE_SCALE_CASE{"MinusOne", "-1", 1, true},
+                                           DEVICE_SCALE_CASE{"Zero", "0", 1, true},
+                                           DEVICE_SCALE_CASE{"Six", "6", 1, true},
+                                           DEVICE_SCALE_CASE{"IntMax", "2147483647", 1, true},
+                                           DEVICE_SCALE_CASE{"Fraction", "1.5", 1, true},
+                                           DEVICE_SCALE_CASE{"Text", "large", 1, true},
+                                           DEVICE_SCALE_CASE{"Two", "2", 2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The client area shrunk to one pixel or grown past the screen: quorle draws inside its
 // client area only, and what it shows afterwards is the whole, right picture.
 struct SIZE_CASE
 {
     const char* name;
-    int width, height;
+    int width, height; // what another client asks for
+    bool capped;       // beyond the screen: the window stays the screen's size
 };
 
 class ExtremeSize : public FaultTest, public ::testing::WithParamInterface<SIZE_CASE>
@@ -529,24 +678,39 @@ TEST_P(ExtremeSize, DrawsOnlyInsideTheClientAreaAndRecovers)
     quorle.Click(RENDER_BUTTON);
     quorle.WaitForImage(FRAME_SPHERE);
 
-    quorle.X().Resize(quorle.MainWindow(), c.width, c.height, IMAGE_TIMEOUT);
+    // Without a window manager the server resizes at once, as xdotool windowsize does.
+    const int width = c.capped ? desktop.ScreenWidth() : c.width;
+    const int height = c.capped ? desktop.ScreenHeight() : c.height;
+    CHostileClient(server.DisplayName()).Resize(quorle.MainWindow(), c.width, c.height);
+    int shown_width = 0, shown_height = 0;
+    EXPECT_TRUE(WaitUntil(
+        [&]
+        {
+            quorle.X().Size(quorle.MainWindow(), &shown_width, &shown_height);
+            return shown_width == width && shown_height == height;
+        },
+        IMAGE_TIMEOUT))
+        << "the window is " << shown_width << " x " << shown_height << ", not " << width << " x "
+        << height << "\n"
+        << quorle.Context();
     int x0 = 0, y0 = 0;
     desktop.Origin(quorle.MainWindow(), &x0, &y0);
     // What the screen shows of the client settles on the picture at N, and the rest of
     // the screen stays as it was before quorle started.
-    const PIXEL_RECT window{x0, y0, c.width, c.height};
+    const PIXEL_RECT window{x0, y0, width, height};
     IMAGE_DIFF diff;
     const bool settled = WaitUntil(
         [&]
         {
             const CRgbImage screen = desktop.CaptureScreen();
-            diff = CheckVisiblePart(screen, x0, y0, c.width, c.height, FRAME_SPHERE, quorle.Face());
+            diff = CheckVisiblePart(screen, x0, y0, width, height, FRAME_SPHERE, quorle.Face());
             if (diff.empty())
                 diff = CompareOutsideWindow(before, screen, window);
             return diff.empty();
         },
         IMAGE_TIMEOUT, milliseconds(20));
     EXPECT_TRUE(settled) << diff.first << "\n" << quorle.Context();
+    EXPECT_LT(ReadProcessMemory(quorle.Pid()).peak_kb, MEMORY_LIMIT_KB) << quorle.Context();
 
     quorle.X().Resize(quorle.MainWindow(), START_CLIENT_WIDTH, START_CLIENT_HEIGHT, IMAGE_TIMEOUT);
     quorle.WaitForImage(FRAME_SPHERE);
@@ -560,9 +724,12 @@ TEST_P(ExtremeSize, DrawsOnlyInsideTheClientAreaAndRecovers)
 INSTANTIATE_TEST_SUITE_P(Sizes, ExtremeSize,
                          ::testing::Values(
                              // N = 0: nothing but the face colour, and no division by N.
-                             SIZE_CASE{"OnePixel", 1, 1},
-                             // N = 4870, most of it beyond the 1280 x 1024 screen.
-                             SIZE_CASE{"LargerThanTheScreen", 5000, 5000}),
+                             SIZE_CASE{"OnePixel", 1, 1, false},
+                             // Capped at the 1280 x 1024 screen: N = 912.
+                             SIZE_CASE{"LargerThanTheScreen", 5000, 5000, true},
+                             // The largest side X gives a window, and the largest it carries.
+                             SIZE_CASE{"ProtocolLimit", 32767, 32767, true},
+                             SIZE_CASE{"SixteenBits", 65535, 65535, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Keys that reach an open system menu together with the Escape that closes it, as they do

@@ -70,6 +70,52 @@ void CHostileClient::SendKey(WINDOW_ID window, bool press, unsigned keycode, uns
             [&] { XSendEvent(m_display, window, True, KeyPressMask | KeyReleaseMask, &event); });
 }
 
+void CHostileClient::Send(WINDOW_ID window, const SENT_EVENT& sent)
+{
+    XEvent event{};
+    long mask = StructureNotifyMask;
+    switch (sent.kind)
+    {
+    case SENT_ENTER:
+    case SENT_LEAVE:
+        event.xcrossing.type = sent.kind == SENT_ENTER ? EnterNotify : LeaveNotify;
+        event.xcrossing.window = window;
+        event.xcrossing.root = DefaultRootWindow(m_display);
+        event.xcrossing.x = event.xcrossing.y = event.xcrossing.x_root = event.xcrossing.y_root = 1;
+        event.xcrossing.detail = sent.detail;
+        event.xcrossing.mode = sent.mode;
+        event.xcrossing.same_screen = True;
+        // To the window's creator, whatever it selected: GDK takes crossings through XInput 2.
+        mask = NoEventMask;
+        break;
+    case SENT_DESTROY:
+        event.xdestroywindow.type = DestroyNotify;
+        event.xdestroywindow.event = event.xdestroywindow.window = window;
+        break;
+    case SENT_UNMAP:
+        event.xunmap.type = UnmapNotify;
+        event.xunmap.event = event.xunmap.window = window;
+        break;
+    case SENT_CONFIGURE:
+        event.xconfigure.type = ConfigureNotify;
+        event.xconfigure.event = event.xconfigure.window = window;
+        event.xconfigure.width = sent.width;
+        event.xconfigure.height = sent.height;
+        break;
+    }
+    Quietly(m_display, [&] { XSendEvent(m_display, window, False, mask, &event); });
+}
+
+void CHostileClient::Destroy(WINDOW_ID window)
+{
+    Quietly(m_display, [&] { XDestroyWindow(m_display, window); });
+}
+
+void CHostileClient::Resize(WINDOW_ID window, int width, int height)
+{
+    Quietly(m_display, [&] { XResizeWindow(m_display, window, width, height); });
+}
+
 bool CHostileClient::SpoilCorner(WINDOW_ID window)
 {
     return Quietly(m_display,

@@ -6,6 +6,25 @@
 
 #include <string>
 
+// Events a window manager or the server makes, which any client may send as well.
+enum SENT_KIND
+{
+    SENT_ENTER,
+    SENT_LEAVE,
+    SENT_DESTROY,
+    SENT_UNMAP,
+    SENT_CONFIGURE,
+};
+
+struct SENT_EVENT
+{
+    SENT_KIND kind;
+    int detail = 0; // of a crossing
+    int mode = 0;   // of a crossing
+    int width = 0;  // of a ConfigureNotify
+    int height = 0;
+};
+
 class CHostileClient
 {
 public:
@@ -17,6 +36,13 @@ public:
     // A KeyPress or KeyRelease sent to `window` (XSendEvent), with any keycode and state.
     void SendKey(WINDOW_ID window, bool press, unsigned keycode, unsigned state,
                  unsigned long time);
+    // `event` sent to `window` for those that select its kind (XSendEvent).
+    void Send(WINDOW_ID window, const SENT_EVENT& event);
+    // XDestroyWindow, as xdotool windowclose does.
+    void Destroy(WINDOW_ID window);
+    // XResizeWindow, as xdotool windowsize does: without a window manager the server
+    // resizes at once.
+    void Resize(WINDOW_ID window, int width, int height);
     // Paints a marker over `window`'s top-left corner and tells the window it was exposed
     // there; false when the window has gone.
     bool SpoilCorner(WINDOW_ID window);

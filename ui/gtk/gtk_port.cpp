@@ -14,6 +14,8 @@
 #include <gtk/gtk.h>
 #include <pango/pangocairo.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -31,13 +33,26 @@ constexpr double LOGICAL_DPI = 96.0;
 // Long enough for any display that answers at all; after it, the program says so and ends.
 constexpr std::chrono::seconds CONNECT_LIMIT{10};
 
-// A keyboard never makes these: any client may send any keycode and state, which name
-// nothing the user typed. Ignored, as xterm ignores sent events unless told otherwise.
-void DropSentKeys(GdkEvent* event, gpointer)
+// GDK multiplies every window by GDK_SCALE as it reads it, a negative or huge one too; the
+// dialogs are laid out for up to five times 96 DPI, and the device scale has the same bound.
+constexpr long MAX_DEVICE_SCALE = 5;
+
+// Replaces a GDK_SCALE that is no whole number from 1 to MAX_DEVICE_SCALE by 1, saying so.
+void CheckDeviceScale()
 {
-    if ((event->type == GDK_KEY_PRESS || event->type == GDK_KEY_RELEASE) && event->key.send_event)
+    const char* value = std::getenv("GDK_SCALE");
+    if (value == nullptr || *value == '\0')
         return;
-    gtk_main_do_event(event);
+    char* end = nullptr;
+    errno = 0;
+    const long scale = std::strtol(value, &end, 10);
+    if (errno == 0 && *end == '\0' && std::isdigit(static_cast<unsigned char>(*value)) &&
+        scale >= 1 && scale <= MAX_DEVICE_SCALE)
+        return;
+    ReportProblem(std::string("ignoring the display scale GDK_SCALE \"") + value +
+                  "\" (not a whole number from 1 to " + std::to_string(MAX_DEVICE_SCALE) +
+                  "); using 1");
+    g_setenv("GDK_SCALE", "1", TRUE);
 }
 
 // GTK takes the text resolution from Xft.dpi (or the desktop's setting) as it is; the dialogs
@@ -103,6 +118,7 @@ bool CGtkPort::Open(std::string* error)
     // The program draws nothing through OpenGL, so GDK need not load the GL driver to choose
     // its visuals: on software rendering that is LLVM, some 50 MB and tens of milliseconds.
     g_setenv("GDK_GL", "disable", FALSE);
+    CheckDeviceScale();
     bool opened = false;
     {
         const CConnectWatch watch("cannot open display " + tried + " (no answer within " +
@@ -119,10 +135,12 @@ bool CGtkPort::Open(std::string* error)
     // After GTK's start-up, which makes the class the name with a capital.
     gdk_set_program_class(DESKTOP_ID);
     if (IsX11(gdk_display_get_default()))
+    {
         X11EndOnLostConnection();
+        X11GuardEvents();
+    }
     else
         WaylandEndOnLostConnection();
-    gdk_event_handler_set(DropSentKeys, nullptr, nullptr);
     CheckResolution();
     InstallDialogStyle();
     m_open = true;

@@ -34,6 +34,19 @@ double TextScale(GtkWidget* widget)
     // GDK answers -1 when nobody set a resolution: then text is at 96 DPI.
     return resolution > 0.0 ? resolution / 96.0 : 1.0;
 }
+
+// The screen, where all monitors show, in GTK's pixels; empty without a monitor.
+GdkRectangle ScreenExtent(GdkDisplay* display)
+{
+    GdkRectangle extent{0, 0, 0, 0};
+    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i)
+    {
+        GdkRectangle geometry;
+        gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &geometry);
+        gdk_rectangle_union(&extent, &geometry, &extent);
+    }
+    return extent;
+}
 } // namespace
 
 CGtkWindow::CGtkWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events,
@@ -217,6 +230,20 @@ void CGtkWindow::SetIconImage(CONTROL& control)
 
 void CGtkWindow::SetClientSize(int width, int height)
 {
+    // As a window's maximum tracking size holds on Windows: however large another client
+    // asks for, the client stays within the screen, or within its own size where the
+    // dialog is laid out larger.
+    const GdkRectangle screen = ScreenExtent(gtk_widget_get_display(m_window));
+    m_size_limit = {0, 0, std::max(screen.width, ToGtk(width)),
+                    std::max(screen.height, ToGtk(height))};
+    X11LimitSize(gtk_widget_get_window(m_window), m_size_limit.width, m_size_limit.height);
+    if (m_desc.resizable)
+    {
+        GdkGeometry geometry{};
+        geometry.max_width = m_size_limit.width;
+        geometry.max_height = m_size_limit.height;
+        gtk_window_set_geometry_hints(GTK_WINDOW(m_window), nullptr, &geometry, GDK_HINT_MAX_SIZE);
+    }
     if (m_desc.resizable)
     {
         if (gtk_widget_get_realized(m_window))
@@ -605,6 +632,7 @@ void CGtkWindow::OnRealize(GtkWidget*, CGtkWindow* self)
     gdk_window_set_functions(window, static_cast<GdkWMFunction>(functions));
     gdk_window_set_decorations(window, static_cast<GdkWMDecoration>(decorations));
     X11SetUtf8Name(window, desc.caption);
+    X11LimitSize(window, self->m_size_limit.width, self->m_size_limit.height);
 }
 
 void CGtkWindow::OnClicked(GtkButton* button, CGtkWindow* self)

@@ -111,4 +111,5 @@ private:
     // Without a window manager, maximising fills the work area and remembers this.
     bool m_fallback_maximised = false;
     GdkRectangle m_normal{};
+    GdkRectangle m_size_limit{}; // the largest client other clients may give it, GTK pixels
 };

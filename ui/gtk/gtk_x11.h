@@ -22,3 +22,14 @@ const char* X11Resource(GdkDisplay* display, const char* name, const char* item)
 
 // Ends the process with one line when the X connection is lost, instead of GDK's message.
 void X11EndOnLostConnection();
+
+// Checks every event before GDK reads it. Any client may send any event to any window
+// (XSendEvent): only those the ICCCM and EWMH have window managers and selection owners
+// send are taken, and nothing a sender wrote reaches GDK as a window's size. A window
+// another client destroys ends the process with one line; one another client makes larger
+// than its limit (X11LimitSize) is made that size again.
+void X11GuardEvents();
+
+// The largest size, in GDK's pixels, other clients may give `window`; without one, the
+// screen's. No-op on any other display than X11.
+void X11LimitSize(GdkWindow* window, int width, int height);
