@@ -653,6 +653,51 @@ INSTANTIATE_TEST_SUITE_P(Values, DeviceScale,
                                            DEVICE_SCALE_CASE{"Two", "2", 2, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A user's own style sheet (~/.config/gtk-3.0/gtk.css), which GTK loads for every program.
+struct USER_CSS_CASE
+{
+    const char* name;
+    const char* css;
+};
+
+class UserStyleSheet : public FaultTest, public ::testing::WithParamInterface<USER_CSS_CASE>
+{
+protected:
+    void TearDown() override
+    {
+        if (!m_dir.empty())
+            std::filesystem::remove_all(m_dir);
+    }
+    std::string m_dir;
+};
+
+TEST_P(UserStyleSheet, LeavesEveryControlInItsRectangle)
+{
+    char dir_template[] = "/tmp/quorle-config-XXXXXX";
+    ASSERT_NE(mkdtemp(dir_template), nullptr);
+    m_dir = dir_template;
+    std::filesystem::create_directories(m_dir + "/gtk-3.0");
+    std::ofstream(m_dir + "/gtk-3.0/gtk.css") << GetParam().css << "\n";
+    CXvfbServer server;
+    server.Start();
+    CQuorleSession quorle(server.DisplayName(), QUORLE_PROGRAM, {{"XDG_CONFIG_HOME", m_dir}});
+    // The face everywhere but in the buttons' rectangles and the picture.
+    quorle.WaitForImage(FRAME_GRADIENT);
+    quorle.Click(RENDER_BUTTON);
+    quorle.WaitForImage(FRAME_SPHERE);
+    quorle.X().Focus(quorle.MainWindow());
+    quorle.X().Key("Escape");
+    EXPECT_EQ(CChildProcess::DescribeStatus(quorle.WaitExit()), "exited with status 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, UserStyleSheet,
+    ::testing::Values(USER_CSS_CASE{"ButtonMinimum",
+                                    "button { min-height: 60px; min-width: 150px; }"},
+                      USER_CSS_CASE{"LabelFont", "label { font-size: 40px; }"},
+                      USER_CSS_CASE{"PaddingAndMargin", "button { padding: 20px; margin: 10px; }"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The client area shrunk to one pixel or grown past the screen: quorle draws inside its
 // client area only, and what it shows afterwards is the whole, right picture.
 struct SIZE_CASE

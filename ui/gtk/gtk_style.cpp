@@ -82,10 +82,12 @@ void InstallDialogStyle()
         return;
     installed = true;
     LoadStyleSheet();
-    // Above the theme, so that a user's theme cannot undo the exact rectangles.
+    // Above the theme and above the user's own gtk.css (USER), so that neither can undo the
+    // exact rectangles or the dialog font; what this sheet leaves alone, colours above all,
+    // stays theirs.
     gtk_style_context_add_provider_for_screen(gdk_screen_get_default(),
                                               GTK_STYLE_PROVIDER(Provider()),
-                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+                                              GTK_STYLE_PROVIDER_PRIORITY_USER + 1);
 }
 
 std::string FontClass(const std::string& family, int points)
