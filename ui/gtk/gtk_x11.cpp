@@ -7,6 +7,7 @@
 #include <gdk/gdkx.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -17,6 +18,30 @@ const char LIMIT_KEY[] = "quorle-size-limit";
 int OnLostDisplay(Display*)
 {
     EndOnLostDisplay("lost the connection to the X server");
+}
+
+const char DESTROYED[] = "another X client destroyed the program's window";
+
+// A request on a window another client destroyed may fail before its DestroyNotify arrives.
+// GDK then logs the error, naming it, and exits; its handler replaces any other each time it
+// traps errors, so its message is the place to tell.
+GLogWriterOutput WriteLog(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer)
+{
+    const char* domain = nullptr;
+    const char* message = nullptr;
+    for (gsize i = 0; i < count; ++i)
+    {
+        if (std::strcmp(fields[i].key, "GLIB_DOMAIN") == 0)
+            domain = static_cast<const char*>(fields[i].value);
+        else if (std::strcmp(fields[i].key, "MESSAGE") == 0)
+            message = static_cast<const char*>(fields[i].value);
+    }
+    if (domain != nullptr && message != nullptr && std::strcmp(domain, "Gdk") == 0 &&
+        std::strstr(message, "received an X Window System error") != nullptr &&
+        (std::strstr(message, "'BadWindow") != nullptr ||
+         std::strstr(message, "'BadDrawable") != nullptr))
+        EndOnLostDisplay(DESTROYED);
+    return g_log_writer_default(level, fields, count, nullptr);
 }
 
 // What becomes of an event of each core type that another client sent rather than the
@@ -145,7 +170,7 @@ GdkFilterReturn GuardEvent(GdkXEvent* native, GdkEvent*, gpointer)
     {
         // GDK marks each window it destroys before it asks the server to.
         if (type == GDK_WINDOW_TOPLEVEL || type == GDK_WINDOW_TEMP)
-            EndOnLostDisplay("another X client destroyed the program's window");
+            EndOnLostDisplay(DESTROYED);
         return GDK_FILTER_CONTINUE;
     }
     if (type != GDK_WINDOW_TOPLEVEL)
@@ -217,6 +242,8 @@ void X11GuardEvents()
 {
     // A filter on no window in particular sees every event, before any translation.
     gdk_window_add_filter(nullptr, GuardEvent, nullptr);
+    // GDK logs through GLib's structured log, which only a writer function sees.
+    g_log_set_writer_func(WriteLog, nullptr, nullptr);
 }
 
 void X11LimitSize(GdkWindow* window, int width, int height)
