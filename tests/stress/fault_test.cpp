@@ -6,11 +6,13 @@
 #include "hostile_client.h"
 #include "process_memory.h"
 #include "quorle_session.h"
+#include "session_bus.h"
 #include "visible_part.h"
 #include "xvfb_server.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -697,6 +699,91 @@ INSTANTIATE_TEST_SUITE_P(
                       USER_CSS_CASE{"LabelFont", "label { font-size: 40px; }"},
                       USER_CSS_CASE{"PaddingAndMargin", "button { padding: 20px; margin: 10px; }"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The NUL-separated strings of /proc/<pid>/`file` (cmdline, environ).
+std::vector<std::string> ProcStrings(const std::filesystem::path& process, const char* file)
+{
+    std::ifstream in(process / file, std::ios::binary);
+    std::vector<std::string> strings;
+    for (std::string item; std::getline(in, item, '\0');)
+        strings.push_back(item);
+    return strings;
+}
+
+// The accessibility bus (the dbus-daemon at-spi-bus-launcher starts) of the session bus at
+// `address`, which the services it starts inherit as DBUS_SESSION_BUS_ADDRESS; -1 if none.
+pid_t AccessibilityBus(const std::string& address)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc"))
+    {
+        const std::vector<std::string> argv = ProcStrings(entry.path(), "cmdline");
+        if (argv.empty() || !argv[0].ends_with("dbus-daemon") ||
+            std::none_of(argv.begin(), argv.end(),
+                         [](const std::string& a)
+                         { return a.find("accessibility.conf") != a.npos; }))
+            continue;
+        const std::vector<std::string> environment = ProcStrings(entry.path(), "environ");
+        if (std::find(environment.begin(), environment.end(),
+                      "DBUS_SESSION_BUS_ADDRESS=" + address) != environment.end())
+            return std::stoi(entry.path().filename().string());
+    }
+    return -1;
+}
+
+// The accessibility bus dies under a running quorle: GTK's bridge to it has been seen to call
+// libdbus with the lost connection at the next window it makes, which libdbus aborts on.
+TEST_F(FaultTest, AccessibilityBusKilledCostsNothingButAccessibility)
+{
+    if (!CSessionBus::Installed() || !std::filesystem::exists("/usr/libexec/at-spi-bus-launcher"))
+        GTEST_SKIP() << "dbus-daemon or at-spi-bus-launcher is missing (scripts/setup installs "
+                        "them)";
+    CSessionBus bus;
+    bus.Start();
+    CXvfbServer server;
+    server.Start();
+    CQuorleSession quorle(server.DisplayName(), QUORLE_PROGRAM,
+                          {{"DBUS_SESSION_BUS_ADDRESS", bus.Address()}, {"NO_AT_BRIDGE", "0"}});
+    quorle.WaitForImage(FRAME_GRADIENT);
+    // The session bus starts the launcher when GTK asks for the accessibility bus, and the
+    // launcher starts that bus.
+    pid_t accessibility_bus = -1;
+    ASSERT_TRUE(WaitUntil([&] { return (accessibility_bus = AccessibilityBus(bus.Address())) > 0; },
+                          WINDOW_TIMEOUT))
+        << "no accessibility bus started\n"
+        << quorle.Context();
+    ASSERT_EQ(kill(accessibility_bus, SIGKILL), 0);
+    // Gone (its launcher reaps it), and quorle has been through its loop since: a repaint
+    // comes from a later iteration than the one that saw the connection close.
+    ASSERT_TRUE(WaitUntil(
+        [&]
+        { return ProcStrings("/proc/" + std::to_string(accessibility_bus), "cmdline").empty(); },
+        IMAGE_TIMEOUT));
+    {
+        CHostileClient hostile(server.DisplayName());
+        ASSERT_TRUE(hostile.SpoilCorner(quorle.MainWindow()));
+        ASSERT_TRUE(
+            WaitUntil([&] { return hostile.CornerRepainted(quorle.MainWindow()); }, IMAGE_TIMEOUT));
+    }
+
+    // New windows, each of which GTK's bridge announces: the system menu, then the About box.
+    quorle.X().Click(quorle.MainWindow(), 300, 200, BUTTON_RIGHT);
+    ASSERT_TRUE(WaitUntil([&] { return !quorle.X().Popups().empty() || !quorle.Running(); },
+                          IMAGE_TIMEOUT));
+    ASSERT_TRUE(quorle.Running()) << quorle.Context();
+    quorle.X().Key("Escape");
+    ASSERT_TRUE(WaitUntil([&] { return quorle.X().Popups().empty(); }, IMAGE_TIMEOUT));
+    const WINDOW_ID about = OpenAboutBox(quorle);
+    quorle.X().Focus(about);
+    quorle.X().Key("Return");
+    ASSERT_TRUE(
+        WaitUntil([&] { return !quorle.X().IsShown(about) || !quorle.Running(); }, IMAGE_TIMEOUT));
+    ASSERT_TRUE(quorle.Running()) << quorle.Context();
+    quorle.Click(RENDER_BUTTON);
+    quorle.WaitForImage(FRAME_SPHERE);
+    quorle.X().Focus(quorle.MainWindow());
+    quorle.X().Key("Escape");
+    EXPECT_EQ(CChildProcess::DescribeStatus(quorle.WaitExit()), "exited with status 0");
+}
 
 // The client area shrunk to one pixel or grown past the screen: quorle draws inside its
 // client area only, and what it shows afterwards is the whole, right picture.

@@ -119,6 +119,10 @@ bool CGtkPort::Open(std::string* error)
     // its visuals: on software rendering that is LLVM, some 50 MB and tens of milliseconds.
     g_setenv("GDK_GL", "disable", FALSE);
     CheckDeviceScale();
+    // GTK's bridge to the accessibility bus calls libdbus with the connection it lost when
+    // that bus goes; libdbus aborts on such a call unless told to warn. Losing the bus must
+    // cost accessibility only.
+    g_setenv("DBUS_FATAL_WARNINGS", "0", FALSE);
     bool opened = false;
     {
         const CConnectWatch watch("cannot open display " + tried + " (no answer within " +
