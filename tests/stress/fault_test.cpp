@@ -1,13 +1,16 @@
 // Faults at the program level: no display, a display that never answers, the X server
 // killed under quorle, absurd display resolutions, key events no keyboard made, no Japanese
 // font, windows of one pixel and larger than the screen, and input queued while it stalls.
+#include "atspi_client.h"
 #include "deadline.h"
 #include "desktop.h"
 #include "hostile_client.h"
 #include "process_memory.h"
 #include "quorle_session.h"
+#include "runtime_dir.h"
 #include "session_bus.h"
 #include "visible_part.h"
+#include "wayland_session.h"
 #include "xvfb_server.h"
 
 #include <gtest/gtest.h>
@@ -664,25 +667,18 @@ struct USER_CSS_CASE
 
 class UserStyleSheet : public FaultTest, public ::testing::WithParamInterface<USER_CSS_CASE>
 {
-protected:
-    void TearDown() override
-    {
-        if (!m_dir.empty())
-            std::filesystem::remove_all(m_dir);
-    }
-    std::string m_dir;
 };
 
 TEST_P(UserStyleSheet, LeavesEveryControlInItsRectangle)
 {
-    char dir_template[] = "/tmp/quorle-config-XXXXXX";
-    ASSERT_NE(mkdtemp(dir_template), nullptr);
-    m_dir = dir_template;
-    std::filesystem::create_directories(m_dir + "/gtk-3.0");
-    std::ofstream(m_dir + "/gtk-3.0/gtk.css") << GetParam().css << "\n";
+    CRuntimeDir config;
+    config.Make("config");
+    std::filesystem::create_directories(config.Path() + "/gtk-3.0");
+    std::ofstream(config.Path() + "/gtk-3.0/gtk.css") << GetParam().css << "\n";
     CXvfbServer server;
     server.Start();
-    CQuorleSession quorle(server.DisplayName(), QUORLE_PROGRAM, {{"XDG_CONFIG_HOME", m_dir}});
+    CQuorleSession quorle(server.DisplayName(), QUORLE_PROGRAM,
+                          {{"XDG_CONFIG_HOME", config.Path()}});
     // The face everywhere but in the buttons' rectangles and the picture.
     quorle.WaitForImage(FRAME_GRADIENT);
     quorle.Click(RENDER_BUTTON);
@@ -782,6 +778,76 @@ TEST_F(FaultTest, AccessibilityBusKilledCostsNothingButAccessibility)
     quorle.WaitForImage(FRAME_SPHERE);
     quorle.X().Focus(quorle.MainWindow());
     quorle.X().Key("Escape");
+    EXPECT_EQ(CChildProcess::DescribeStatus(quorle.WaitExit()), "exited with status 0");
+}
+
+// The same faults where Wayland has them: a compositor and a session bus for each case.
+class WaylandFault : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string missing = CSwayServer::MissingTools();
+        if (!CSessionBus::Installed())
+            missing += (missing.empty() ? "" : ", ") + std::string("dbus-daemon");
+        if (!missing.empty())
+            GTEST_SKIP() << "not installed: " << missing << " (scripts/setup installs them)";
+        if (const std::string why = CAtspiClient::Missing(); !why.empty())
+            GTEST_SKIP() << "AT-SPI cannot be used (scripts/setup installs python3-pyatspi): "
+                         << why;
+        m_bus.Start();
+        m_sway.Start(QUORLE_DESKTOP_ID);
+    }
+
+    CSessionBus m_bus;
+    CSwayServer m_sway;
+};
+
+// The compositor sizes a window as it likes (here as asked over its IPC); the client stays
+// within the output, where it shows the dialog whole.
+constexpr int OUTPUT_WIDTH = 1920; // CSwayServer's one output
+constexpr int OUTPUT_HEIGHT = 1200;
+
+TEST_F(WaylandFault, HugeSizeFromTheCompositorIsCappedAtTheOutput)
+{
+    CWaylandSession quorle(m_sway, m_bus, QUORLE_PROGRAM);
+    quorle.WaitForImage(FRAME_GRADIENT);
+    // sway's own limit for floating windows is off: it leaves the size to the client.
+    m_sway.Command("floating_maximum_size -1 x -1");
+    m_sway.Command("[pid=" + std::to_string(quorle.Pid()) +
+                   "] resize set width 32767 px height 32767 px");
+    SWAY_VIEW view;
+    EXPECT_TRUE(WaitUntil(
+        [&]
+        {
+            view = quorle.WaitForView(MAIN_TITLE);
+            return view.rect.width <= OUTPUT_WIDTH && view.rect.height <= OUTPUT_HEIGHT &&
+                   view.rect.width > START_CLIENT_WIDTH;
+        },
+        IMAGE_TIMEOUT))
+        << "the window is " << view.rect.width << " x " << view.rect.height << "\n"
+        << quorle.Context();
+    // sway placed the size it asked for around the centre: back onto the output, and there
+    // the whole picture at the size the window has.
+    m_sway.Command("[pid=" + std::to_string(quorle.Pid()) + "] move position 0 0");
+    quorle.WaitForImage(FRAME_GRADIENT);
+    EXPECT_LT(ReadProcessMemory(quorle.Pid()).peak_kb, MEMORY_LIMIT_KB) << quorle.Context();
+    quorle.Atspi().Press(MAIN_TITLE, "Render");
+    quorle.WaitForImage(FRAME_SPHERE);
+    quorle.Key("Escape");
+    EXPECT_EQ(CChildProcess::DescribeStatus(quorle.WaitExit()), "exited with status 0");
+}
+
+TEST_F(WaylandFault, UserStyleSheetLeavesEveryControlInItsRectangle)
+{
+    CRuntimeDir config;
+    config.Make("config");
+    std::filesystem::create_directories(config.Path() + "/gtk-3.0");
+    std::ofstream(config.Path() + "/gtk-3.0/gtk.css")
+        << "button { min-height: 60px; min-width: 150px; }\nlabel { font-size: 40px; }\n";
+    CWaylandSession quorle(m_sway, m_bus, QUORLE_PROGRAM, {{"XDG_CONFIG_HOME", config.Path()}});
+    quorle.WaitForImage(FRAME_GRADIENT);
+    quorle.Key("Escape");
     EXPECT_EQ(CChildProcess::DescribeStatus(quorle.WaitExit()), "exited with status 0");
 }
 
