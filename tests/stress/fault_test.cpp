@@ -577,6 +577,26 @@ INSTANTIATE_TEST_SUITE_P(Events, SentEvents,
                                                      {SENT_CONFIGURE, 0, 0, 65535, 65535}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What window managers send stays theirs to send (ICCCM, EWMH): _NET_WM_PING is answered, a
+// synthetic ConfigureNotify of a move leaves the size alone, and WM_DELETE_WINDOW closes.
+TEST_F(FaultTest, WindowManagersSentEventsStillWork)
+{
+    CXvfbServer server;
+    server.Start();
+    CQuorleSession quorle(server.DisplayName(), QUORLE_PROGRAM);
+    quorle.WaitForImage(FRAME_GRADIENT);
+    CHostileClient manager(server.DisplayName());
+    EXPECT_TRUE(manager.Ping(quorle.MainWindow(), IMAGE_TIMEOUT)) << quorle.Context();
+    // A move to the corner as a manager reports it, with the size the window has.
+    manager.Send(quorle.MainWindow(),
+                 {SENT_CONFIGURE, 0, 0, START_CLIENT_WIDTH, START_CLIENT_HEIGHT});
+    quorle.Click(RENDER_BUTTON);
+    quorle.WaitForImage(FRAME_SPHERE);
+    quorle.X().SendCloseBox(quorle.MainWindow());
+    EXPECT_EQ(CChildProcess::DescribeStatus(quorle.WaitExit()), "exited with status 0");
+    EXPECT_EQ(quorle.Output(), "");
+}
+
 // A window of quorle's destroyed by another client (xdotool windowclose).
 struct DESTROYED_CASE
 {

@@ -1,6 +1,8 @@
 // XSendEvent and drawing into foreign windows, as any client of an X server can.
 #include "hostile_client.h"
 
+#include "deadline.h"
+
 #include <stdexcept>
 
 #include <X11/Xlib.h>
@@ -104,6 +106,42 @@ void CHostileClient::Send(WINDOW_ID window, const SENT_EVENT& sent)
         break;
     }
     Quietly(m_display, [&] { XSendEvent(m_display, window, False, mask, &event); });
+}
+
+bool CHostileClient::Ping(WINDOW_ID window, std::chrono::milliseconds timeout)
+{
+    const Window root = DefaultRootWindow(m_display);
+    const Atom protocols = XInternAtom(m_display, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(m_display, "_NET_WM_PING", False);
+    // The answer goes to the root for SubstructureNotify and SubstructureRedirect.
+    XSelectInput(m_display, root, SubstructureNotifyMask);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(ping);
+    event.xclient.data.l[1] = 4242; // the timestamp the answer carries back
+    event.xclient.data.l[2] = static_cast<long>(window);
+    Quietly(m_display, [&] { XSendEvent(m_display, window, False, NoEventMask, &event); });
+    const bool answered = WaitUntil(
+        [&]
+        {
+            while (XPending(m_display) > 0)
+            {
+                XEvent reply;
+                XNextEvent(m_display, &reply);
+                if (reply.type == ClientMessage && reply.xclient.window == root &&
+                    static_cast<Atom>(reply.xclient.data.l[0]) == ping &&
+                    reply.xclient.data.l[1] == 4242 &&
+                    static_cast<Window>(reply.xclient.data.l[2]) == window)
+                    return true;
+            }
+            return false;
+        },
+        timeout);
+    XSelectInput(m_display, root, NoEventMask);
+    return answered;
 }
 
 void CHostileClient::Destroy(WINDOW_ID window)

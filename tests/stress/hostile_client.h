@@ -4,6 +4,7 @@
 
 #include "x_display.h"
 
+#include <chrono>
 #include <string>
 
 // Events a window manager or the server makes, which any client may send as well.
@@ -38,6 +39,9 @@ public:
                  unsigned long time);
     // `event` sent to `window` for those that select its kind (XSendEvent).
     void Send(WINDOW_ID window, const SENT_EVENT& event);
+    // _NET_WM_PING, as a window manager sends it (EWMH); true once the window's answer has
+    // reached the root window within `timeout`.
+    bool Ping(WINDOW_ID window, std::chrono::milliseconds timeout);
     // XDestroyWindow, as xdotool windowclose does.
     void Destroy(WINDOW_ID window);
     // XResizeWindow, as xdotool windowsize does: without a window manager the server

@@ -62,7 +62,7 @@ constexpr SENT_RULE SentRule(int type)
     switch (type)
     {
     case Expose:           // asks for nothing but a repaint
-    case ClientMessage:    // WM_DELETE_WINDOW, _NET_WM_PING, WM_TAKE_FOCUS, XSETTINGS' MANAGER
+    case ClientMessage:    // how managers talk to clients (GDK answers WM_PROTOCOLS itself first)
     case SelectionRequest: // selection requestors and owners send these (ICCCM 2.2, 2.6)
     case SelectionNotify:
         return SENT_TAKEN;
