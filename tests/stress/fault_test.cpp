@@ -1,6 +1,8 @@
 // Faults at the program level: no display, a display that never answers, the X server
-// killed under quorle, absurd display resolutions, key events no keyboard made, no Japanese
-// font, windows of one pixel and larger than the screen, and input queued while it stalls.
+// killed under quorle, absurd display resolutions and scales, key and other events other
+// clients send, windows they destroy or size beyond the screen, a user's style sheet, the
+// accessibility bus killed, no Japanese font, windows of one pixel, and input queued while it
+// stalls; on Wayland, where they exist there.
 #include "atspi_client.h"
 #include "deadline.h"
 #include "desktop.h"
