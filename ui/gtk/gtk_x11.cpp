@@ -180,17 +180,11 @@ GdkFilterReturn GuardEvent(GdkXEvent* native, GdkEvent*, gpointer)
     SizeLimit(configure.display, window, &width, &height);
     if (sent)
     {
-        Window root = 0;
-        int x = 0, y = 0;
-        unsigned real_width = 0, real_height = 0, border = 0, depth = 0;
-        gdk_x11_display_error_trap_push(display);
-        const Status known = XGetGeometry(configure.display, xid, &root, &x, &y, &real_width,
-                                          &real_height, &border, &depth);
-        gdk_x11_display_error_trap_pop_ignored(display);
-        if (!known)
-            return GDK_FILTER_REMOVE;
-        configure.width = std::min(static_cast<int>(real_width), width);
-        configure.height = std::min(static_cast<int>(real_height), height);
+        // The size GDK has from the server's own events, which are in order with the rest;
+        // the server's size now may be newer than the events GDK has still to read.
+        const int scale = gdk_window_get_scale_factor(window);
+        configure.width = std::min(gdk_window_get_width(window) * scale, width);
+        configure.height = std::min(gdk_window_get_height(window) * scale, height);
         return GDK_FILTER_CONTINUE;
     }
     // As a window's maximum tracking size holds on Windows: another client may ask for any
