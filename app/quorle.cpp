@@ -3,6 +3,11 @@
 
 #include "quorledlg.h"
 
+#include "core/render_path.h"
+#include "ui/report.h"
+
+#include <string>
+
 MESSAGE_MAP_BEGIN(CRenderApp, CApplication)
 ON_COMMAND_ID(ID_HELP, &CApplication::OnHelp)
 MESSAGE_MAP_END()
@@ -16,6 +21,11 @@ bool CRenderApp::InitInstance()
     CApplication::InitInstance();
 
     InitRender();
+    if (const char* refused = RefusedRenderPathRequest())
+        ReportProblem(std::string("QUORLE_RENDER_PATH=") + refused +
+                      " names no render path this CPU runs (" +
+                      RenderPathNames(RunnableRenderPaths()) + "); rendering with " +
+                      RenderPathName(GetRenderPath()));
 
     CRenderDlg dlg;
     m_pMainWindow = &dlg;

@@ -66,9 +66,11 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     const auto fastest = [](benchmark::internal::Benchmark* b)
     { b->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest); };
-    for (int p = RENDER_PATH_SCALAR; p <= BestRenderPath(); ++p)
+    for (int p = 0; p < RENDER_PATH_COUNT; ++p)
     {
         const RENDER_PATH path = static_cast<RENDER_PATH>(p);
+        if (!(RunnableRenderPaths() >> p & 1u))
+            continue;
         fastest(benchmark::RegisterBenchmark(
             (std::string("Render/") + RenderPathName(path)).c_str(), BM_Render, path));
     }

@@ -1,6 +1,7 @@
 // One pixel's ray and its sphere test, written once for a float or a vector of float lanes.
 #pragma once
 
+#include "core/scene.h"
 #include "core/vecmath.h"
 
 #include <limits>
@@ -21,8 +22,7 @@ template <class F> struct RAY_TERMS
 namespace
 {
 
-constexpr Vector4 SPHERE_CENTER(0.0f, 1.0f, 0.0f, 1.0f);
-constexpr float SPHERE_RADIUS_SQ = 1.0f;
+constexpr float SPHERE_RADIUS_SQ = SPHERE_RADIUS * SPHERE_RADIUS;
 constexpr float FLOAT_EPSILON = std::numeric_limits<float>::epsilon();
 constexpr float FLOAT_MIN = std::numeric_limits<float>::min();
 

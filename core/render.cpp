@@ -4,19 +4,20 @@
 #include "core/pixel_ray.h"
 #include "core/render_path.h"
 #include "core/render_rows.h"
+#include "core/scene.h"
 
 #include <cstdint>
+#include <cstring>
 
 unsigned char frame_buffer[RENDER_HEIGHT * RENDER_WIDTH * 4];
 // Defined before camera so that it is constructed first.
-Vector3 bg_color(0.25f, 0.4f, 0.5f);
+Vector3 bg_color = BACKGROUND_COLOR;
 CCamera camera;
 
 namespace
 {
 
 constexpr int PIXEL_BYTES = 4;
-constexpr Vector3 SPHERE_COLOR(1.0f, 0.9f, 0.5f);
 // 255.9 rather than 256 maps a component of exactly 1 to 255 instead of wrapping to 0.
 constexpr double QUANTISE_SCALE = 255.9;
 
@@ -56,6 +57,18 @@ std::int32_t Quantise(const Vector3& col)
            QuantiseComponent(col.z) << 16;
 }
 
+// The pixel of colour `rgb` (as Quantise gives it) as a word of the frame's bytes, in the
+// machine's own byte order.
+std::int32_t PixelWord(std::int32_t rgb)
+{
+    const unsigned char bytes[PIXEL_BYTES] = {static_cast<unsigned char>(rgb),
+                                              static_cast<unsigned char>(rgb >> 8),
+                                              static_cast<unsigned char>(rgb >> 16), 0};
+    std::int32_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
 // The definition itself: GetColor at the centre of every pixel, its colour bytes stored one by
 // one (the fourth is never written).
 void RenderEachPixel()
@@ -93,8 +106,8 @@ void FillFrameTerms(FRAME_TERMS* terms)
         for (int c = 0; c < 4; ++c)
             terms->row_y[i][c] = y * proj_to_world.m[1][c];
     }
-    terms->sphere = Quantise(SPHERE_COLOR);
-    terms->background = Quantise(bg_color);
+    terms->sphere = PixelWord(Quantise(SPHERE_COLOR));
+    terms->background = PixelWord(Quantise(bg_color));
 }
 
 } // namespace
@@ -117,13 +130,13 @@ void InitRender()
         }
     }
 
-    camera.SetFrom(Vector3(0.0f, 1.0f, 5.0f));
-    camera.SetLookAt(Vector3(0.0f, 1.0f, 0.0f));
-    camera.SetUp(Vector3(0.0f, 1.0f, 0.0f));
-    camera.SetFovY(1.0471976f); // 60 degrees
-    camera.SetAspect(1.0f);
-    camera.SetNear(0.01f);
-    camera.SetFar(100.0f);
+    camera.SetFrom(CAMERA_FROM);
+    camera.SetLookAt(CAMERA_LOOKAT);
+    camera.SetUp(CAMERA_UP);
+    camera.SetFovY(CAMERA_FOVY);
+    camera.SetAspect(CAMERA_ASPECT);
+    camera.SetNear(CAMERA_NEAR);
+    camera.SetFar(CAMERA_FAR);
     camera.Update();
 }
 
@@ -165,8 +178,5 @@ void Render()
     }
     FRAME_TERMS terms;
     FillFrameTerms(&terms);
-    if (path == RENDER_PATH_AVX2)
-        RenderRowsAvx2(terms, frame_buffer);
-    else
-        RenderRowsSse2(terms, frame_buffer);
+    RowLoop(path)(terms, frame_buffer);
 }

@@ -1,34 +1,37 @@
-// The choice of Render's loop from the CPU's features and QUORLE_RENDER_PATH.
+// The choice of Render's loop from the CPU's paths and QUORLE_RENDER_PATH.
 #include "core/render_path.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace
 {
 
-const char* const NAMES[RENDER_PATH_COUNT] = {"scalar", "sse2", "avx2"};
+const char* const NAMES[RENDER_PATH_COUNT] = {"scalar", "sse2", "avx2", "avx512", "neon"};
 
-RENDER_PATH StartUpRenderPath()
+bool Has(RENDER_PATHS paths, int path)
 {
-    const char* requested = std::getenv("QUORLE_RENDER_PATH");
-    const RENDER_PATH best = BestRenderPath();
-    bool refused = false;
-    const RENDER_PATH path = ChooseRenderPath(requested, best, &refused);
-    if (refused)
-    {
-        std::fprintf(stderr, "quorle: QUORLE_RENDER_PATH=%s names no render path this CPU runs (",
-                     requested);
-        for (int p = 0; p <= best; ++p)
-            std::fprintf(stderr, p == 0 ? "%s" : ", %s", NAMES[p]);
-        std::fprintf(stderr, "); rendering with %s\n", NAMES[path]);
-    }
-    return path;
+    return (paths >> path & 1u) != 0;
 }
 
-// Static initialisation, so that the choice is made, and reported, before anything renders.
-RENDER_PATH g_path = StartUpRenderPath();
+struct START_CHOICE
+{
+    RENDER_PATH path;
+    const char* refused; // the request, when it could not be honoured
+};
+
+START_CHOICE& StartChoice()
+{
+    // Made on first use, not by a static initialiser: nothing runs before main.
+    static START_CHOICE choice = []
+    {
+        const char* requested = std::getenv("QUORLE_RENDER_PATH");
+        bool refused = false;
+        const RENDER_PATH path = ChooseRenderPath(requested, RunnableRenderPaths(), &refused);
+        return START_CHOICE{path, refused ? requested : nullptr};
+    }();
+    return choice;
+}
 
 } // namespace
 
@@ -37,35 +40,56 @@ const char* RenderPathName(RENDER_PATH path)
     return NAMES[path];
 }
 
-RENDER_PATH BestRenderPath()
+RENDER_PATH BestRenderPath(RENDER_PATHS paths)
 {
-    // Needed when called from a static initialiser, as it is. The AVX2 test includes the
-    // operating system's support for the wide registers (XGETBV).
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? RENDER_PATH_AVX2 : RENDER_PATH_SSE2;
+    // Paths of one architecture, each faster than those before it: the last present is best.
+    RENDER_PATH best = RENDER_PATH_SCALAR;
+    for (int p = 0; p < RENDER_PATH_COUNT; ++p)
+        if (Has(paths, p))
+            best = static_cast<RENDER_PATH>(p);
+    return best;
 }
 
-RENDER_PATH ChooseRenderPath(const char* requested, RENDER_PATH best, bool* refused)
+RENDER_PATH BestRenderPath()
+{
+    return BestRenderPath(RunnableRenderPaths());
+}
+
+std::string RenderPathNames(RENDER_PATHS paths)
+{
+    std::string names;
+    for (int p = 0; p < RENDER_PATH_COUNT; ++p)
+        if (Has(paths, p))
+            names += (names.empty() ? "" : ", ") + std::string(NAMES[p]);
+    return names;
+}
+
+RENDER_PATH ChooseRenderPath(const char* requested, RENDER_PATHS runnable, bool* refused)
 {
     *refused = false;
     if (requested == nullptr || *requested == '\0')
-        return best;
-    for (int p = 0; p <= best; ++p)
-        if (std::strcmp(requested, NAMES[p]) == 0)
+        return BestRenderPath(runnable);
+    for (int p = 0; p < RENDER_PATH_COUNT; ++p)
+        if (Has(runnable, p) && std::strcmp(requested, NAMES[p]) == 0)
             return static_cast<RENDER_PATH>(p);
     *refused = true;
-    return best;
+    return BestRenderPath(runnable);
 }
 
 RENDER_PATH GetRenderPath()
 {
-    return g_path;
+    return StartChoice().path;
+}
+
+const char* RefusedRenderPathRequest()
+{
+    return StartChoice().refused;
 }
 
 bool SetRenderPath(RENDER_PATH path)
 {
-    if (path > BestRenderPath())
+    if (!Has(RunnableRenderPaths(), path))
         return false;
-    g_path = path;
+    StartChoice().path = path;
     return true;
 }

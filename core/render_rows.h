@@ -3,6 +3,7 @@
 
 #include "core/pixel_ray.h"
 #include "core/render.h"
+#include "core/render_path.h"
 
 #include <cstdint>
 #include <cstring>
@@ -14,14 +15,23 @@ struct FRAME_TERMS
     RAY_TERMS<float> ray;
     float column_x[4][RENDER_WIDTH]; // x · M(1, c) of each column's centre
     float row_y[RENDER_HEIGHT][4];   // y · M(2, c) of each row's centre
-    std::int32_t sphere;             // red, green, blue in bits 0-7, 8-15, 16-23
+    // A pixel's four bytes as the frame holds them (red, green, blue, 0), loaded as one word:
+    // its value differs between little- and big-endian machines, its bytes do not.
+    std::int32_t sphere;
     std::int32_t background;
 };
 
-// Render's row loop for each instruction set, over the whole frame. The AVX2 one may only be
-// called where the CPU has AVX2.
-void RenderRowsSse2(const FRAME_TERMS& terms, unsigned char* frame);
+// Render's row loop for each register width, over the whole frame: 128 bits (SSE2 on x86,
+// NEON on arm64), AVX2 and AVX-512 on x86. Each architecture's build has only its own, and
+// the wider x86 ones may only be called where the CPU has them.
+void RenderRows128(const FRAME_TERMS& terms, unsigned char* frame);
 void RenderRowsAvx2(const FRAME_TERMS& terms, unsigned char* frame);
+void RenderRowsAvx512(const FRAME_TERMS& terms, unsigned char* frame);
+
+// The row loop of `path`, one of RunnableRenderPaths() other than the scalar path, from the
+// file of the build's architecture.
+using ROW_LOOP = void (*)(const FRAME_TERMS& terms, unsigned char* frame);
+ROW_LOOP RowLoop(RENDER_PATH path);
 
 namespace // internal linkage, as in core/pixel_ray.h
 {
@@ -63,8 +73,9 @@ template <class F> void RenderRows(const FRAME_TERMS& terms, unsigned char* fram
     const Words sphere = Splat<Words>(terms.sphere);
     const Words background = Splat<Words>(terms.background);
     // Byte 3 of a pixel, which the loop keeps as it finds it: a whole pixel is loaded and
-    // stored, so that the colour bytes need no separate stores.
-    const Words unused_byte = Splat<Words>(static_cast<std::int32_t>(0xFF000000u));
+    // stored, so that the colour bytes need no separate stores. A word of bytes, as above.
+    const unsigned char unused_bytes[4] = {0, 0, 0, 0xFF};
+    const Words unused_byte = Splat<Words>(LoadLanes<std::int32_t>(unused_bytes));
 
     for (int i = 0; i < RENDER_HEIGHT; ++i)
     {

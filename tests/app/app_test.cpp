@@ -4,15 +4,19 @@
 #include "resource.h"
 
 #include "core/render.h"
+#include "core/render_path.h"
 #include "fresh_headless_port.h"
 #include "program_resources.h"
 #include "ui/icon.h"
 #include "ui/window.h"
 #include "ui/window_styles.h"
 
+#include "tests/re_exec.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -418,5 +422,36 @@ TEST_F(AppTest, RenderingTwiceGivesTheSamePicture)
              EXPECT_TRUE(std::equal(first.begin(), first.end(), s.Pixels()));
          },
          Escape()});
+}
+
+// The render path is chosen from QUORLE_RENDER_PATH once a run, so each case runs in a new copy
+// of this program started with it set: the program says once, at start, what it cannot
+// honour, and says nothing of a request it honours.
+TEST_F(AppTest, ReportsARenderPathItCannotHonourAtStart)
+{
+    if (const char* why = ReExecUnavailable())
+        GTEST_SKIP() << why;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct REQUEST_CASE
+    {
+        const char* setting;
+        const char* report; // a regular expression of standard error
+    };
+    static char refused[] = "QUORLE_RENDER_PATH=avx1024";
+    static char honoured[] = "QUORLE_RENDER_PATH=scalar";
+    const std::string best = RenderPathName(BestRenderPath());
+    const std::string refusal = "^quorle: QUORLE_RENDER_PATH=avx1024 names no render path this "
+                                "CPU runs \\(scalar[a-z0-9, ]*\\); rendering with " +
+                                best + "\n$";
+    const REQUEST_CASE cases[] = {{refused, refusal.c_str()}, {honoured, "^$"}};
+    for (const REQUEST_CASE& c : cases)
+    {
+        putenv(const_cast<char*>(c.setting));
+        EXPECT_EXIT(std::exit(Run({[] { Main()->UserClick(IDC_RENDER); }, Escape()})),
+                    testing::ExitedWithCode(0), c.report)
+            << c.setting;
+    }
+    static char unset[] = "QUORLE_RENDER_PATH=";
+    putenv(unset);
 }
 } // namespace

@@ -2,17 +2,22 @@
 #include "core/render.h"
 
 #include "core/render_path.h"
+#include "core/scene.h"
 
 #include "tests/core/matrix_checks.h"
+#include "tests/re_exec.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
+#include <iostream>
 #include <limits>
 #include <numbers>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace
@@ -163,21 +168,31 @@ TEST_F(RenderTest, DiscIsCentredSymmetricAndOfTheExpectedSize)
     EXPECT_NEAR(255.5 - top, radius, 1.0);
 }
 
+// The paths this CPU runs, in order.
+std::vector<RENDER_PATH> RunnablePaths()
+{
+    std::vector<RENDER_PATH> paths;
+    for (int p = 0; p < RENDER_PATH_COUNT; ++p)
+        if (RunnableRenderPaths() >> p & 1u)
+            paths.push_back(static_cast<RENDER_PATH>(p));
+    return paths;
+}
+
 // The row loops store whole pixels: they must put back the fourth byte they loaded.
 TEST_F(RenderTest, NoPathChangesTheFourthByte)
 {
     const RENDER_PATH start = GetRenderPath();
     unsigned char* frame = GetFrameBuffer();
-    for (int p = RENDER_PATH_SCALAR; p <= BestRenderPath(); ++p)
+    for (const RENDER_PATH p : RunnablePaths())
     {
-        ASSERT_TRUE(SetRenderPath(static_cast<RENDER_PATH>(p)));
+        ASSERT_TRUE(SetRenderPath(p));
         for (int k = 0; k < PIXELS; ++k)
             frame[k * 4 + 3] = static_cast<unsigned char>(k * 7 + p + 1);
         Render();
         int changed = 0;
         for (int k = 0; k < PIXELS; ++k)
             changed += frame[k * 4 + 3] != static_cast<unsigned char>(k * 7 + p + 1);
-        EXPECT_EQ(changed, 0) << RenderPathName(static_cast<RENDER_PATH>(p));
+        EXPECT_EQ(changed, 0) << RenderPathName(p);
     }
     for (int k = 0; k < PIXELS; ++k)
         frame[k * 4 + 3] = 0; // as the rest of the process expects it
@@ -194,16 +209,18 @@ TEST_F(RenderTest, RendersTheSameImageOverAnyPreviousContents)
 }
 
 // The scene straight from its geometry, in double and without the matrix routines: a pinhole at
-// (0, 1, 5) looking down -z with a 60 degree field of view; image right is world +x.
+// the camera's eye looking down -z at the sphere's centre, with the camera's vertical field of
+// view; image right is world +x.
 double ReferenceDiscriminant(int column, int row)
 {
-    const double tan_half = std::tan(std::numbers::pi / 6);
+    const double tan_half = std::tan(CAMERA_FOVY / 2.0);
     const double dx = (2 * (column + 0.5) / RENDER_WIDTH - 1) * tan_half;
     const double dy = (1 - 2 * (row + 0.5) / RENDER_HEIGHT) * tan_half;
     const double length = std::sqrt(dx * dx + dy * dy + 1);
-    // From the eye, xc = (0, 0, 5): b = dir · xc, c = 25, radius 1.
-    const double b = -5 / length;
-    return b * b - 25 + 1;
+    // From the eye, xc = (0, 0, d): b = dir · xc, c = d².
+    const double d = static_cast<double>(CAMERA_FROM.z) - SPHERE_CENTER.z;
+    const double b = -d / length;
+    return b * b - d * d + static_cast<double>(SPHERE_RADIUS) * SPHERE_RADIUS;
 }
 
 // The float pipeline gets D right to about 1e-4: the far points come through an inverse whose
@@ -296,7 +313,8 @@ const float DEGREE = static_cast<float>(std::numbers::pi / 180);
 // put the rim, the far-root test and infinities through it. The aspect ratio is the shape of
 // the window the image would fill.
 const CameraCase CAMERAS[] = {
-    {"StartUp", {0, 1, 5}, {0, 1, 0}, {0, 1, 0}, 60 * DEGREE, 1, 0.01f, 100, SPHERE_IN_PART},
+    {"StartUp", CAMERA_FROM, CAMERA_LOOKAT, CAMERA_UP, CAMERA_FOVY, CAMERA_ASPECT, CAMERA_NEAR,
+     CAMERA_FAR, SPHERE_IN_PART},
     {"Window640By480",
      {0, 1, 5},
      {0, 1, 0},
@@ -440,9 +458,8 @@ TEST_P(RenderPathTest, EveryPathStoresGetColorsBytesInEveryPixel)
                                         : SPHERE_IN_PART,
               GetParam().coverage);
 
-    for (int p = RENDER_PATH_SCALAR; p <= BestRenderPath(); ++p)
+    for (const RENDER_PATH path : RunnablePaths())
     {
-        const RENDER_PATH path = static_cast<RENDER_PATH>(p);
         ASSERT_TRUE(SetRenderPath(path));
         InitRender(); // the gradient back, so that every pixel has to be written again
         SetCamera(GetParam());
@@ -469,10 +486,25 @@ INSTANTIATE_TEST_SUITE_P(Cameras, RenderPathTest, testing::ValuesIn(CAMERAS),
                          [](const testing::TestParamInfo<CameraCase>& info)
                          { return info.param.name; });
 
+constexpr RENDER_PATHS Paths(std::initializer_list<RENDER_PATH> paths)
+{
+    RENDER_PATHS set = 0;
+    for (const RENDER_PATH p : paths)
+        set |= 1u << p;
+    return set;
+}
+
+const RENDER_PATHS X86_AVX512 =
+    Paths({RENDER_PATH_SCALAR, RENDER_PATH_SSE2, RENDER_PATH_AVX2, RENDER_PATH_AVX512});
+const RENDER_PATHS X86_AVX2 = Paths({RENDER_PATH_SCALAR, RENDER_PATH_SSE2, RENDER_PATH_AVX2});
+const RENDER_PATHS X86_SSE2 = Paths({RENDER_PATH_SCALAR, RENDER_PATH_SSE2});
+const RENDER_PATHS ARM64 = Paths({RENDER_PATH_SCALAR, RENDER_PATH_NEON});
+const RENDER_PATHS SCALAR_ONLY = Paths({RENDER_PATH_SCALAR});
+
 struct PathRequest
 {
     const char* requested;
-    RENDER_PATH best;
+    RENDER_PATHS runnable;
     RENDER_PATH chosen;
     bool refused;
 };
@@ -480,25 +512,59 @@ struct PathRequest
 TEST(RenderPathChoice, HonoursANamedPathTheCpuRunsAndOtherwiseTakesTheBest)
 {
     const PathRequest requests[] = {
-        {nullptr, RENDER_PATH_AVX2, RENDER_PATH_AVX2, false},
-        {"", RENDER_PATH_SSE2, RENDER_PATH_SSE2, false},
-        {"scalar", RENDER_PATH_AVX2, RENDER_PATH_SCALAR, false},
-        {"sse2", RENDER_PATH_AVX2, RENDER_PATH_SSE2, false},
-        {"avx2", RENDER_PATH_AVX2, RENDER_PATH_AVX2, false},
-        {"scalar", RENDER_PATH_SSE2, RENDER_PATH_SCALAR, false},
-        {"avx2", RENDER_PATH_SSE2, RENDER_PATH_SSE2, true}, // the CPU lacks it
-        {"AVX2", RENDER_PATH_AVX2, RENDER_PATH_AVX2, true}, // names are lower case
-        {"avx", RENDER_PATH_AVX2, RENDER_PATH_AVX2, true},
-        {"sse2 ", RENDER_PATH_AVX2, RENDER_PATH_AVX2, true},
-        {"fast", RENDER_PATH_SSE2, RENDER_PATH_SSE2, true},
+        {nullptr, X86_AVX512, RENDER_PATH_AVX512, false},
+        {nullptr, X86_AVX2, RENDER_PATH_AVX2, false},
+        {"", X86_SSE2, RENDER_PATH_SSE2, false},
+        {nullptr, ARM64, RENDER_PATH_NEON, false},
+        {nullptr, SCALAR_ONLY, RENDER_PATH_SCALAR, false},
+        {"scalar", X86_AVX512, RENDER_PATH_SCALAR, false},
+        {"sse2", X86_AVX512, RENDER_PATH_SSE2, false},
+        {"avx2", X86_AVX512, RENDER_PATH_AVX2, false},
+        {"avx512", X86_AVX512, RENDER_PATH_AVX512, false},
+        {"scalar", X86_SSE2, RENDER_PATH_SCALAR, false},
+        {"neon", ARM64, RENDER_PATH_NEON, false},
+        {"scalar", ARM64, RENDER_PATH_SCALAR, false},
+        {"avx2", X86_SSE2, RENDER_PATH_SSE2, true},     // the CPU lacks it
+        {"avx512", X86_AVX2, RENDER_PATH_AVX2, true},   //
+        {"neon", X86_AVX512, RENDER_PATH_AVX512, true}, // another architecture's
+        {"sse2", ARM64, RENDER_PATH_NEON, true},        //
+        {"neon", SCALAR_ONLY, RENDER_PATH_SCALAR, true},
+        {"AVX2", X86_AVX2, RENDER_PATH_AVX2, true}, // names are lower case
+        {"avx", X86_AVX2, RENDER_PATH_AVX2, true},
+        {"avx51", X86_AVX512, RENDER_PATH_AVX512, true},
+        {"sse2 ", X86_AVX2, RENDER_PATH_AVX2, true},
+        {"fast", X86_SSE2, RENDER_PATH_SSE2, true},
     };
     for (const PathRequest& r : requests)
     {
         bool refused = !r.refused;
-        EXPECT_EQ(ChooseRenderPath(r.requested, r.best, &refused), r.chosen)
-            << (r.requested ? r.requested : "(unset)") << " on " << RenderPathName(r.best);
+        EXPECT_EQ(ChooseRenderPath(r.requested, r.runnable, &refused), r.chosen)
+            << (r.requested ? r.requested : "(unset)") << " among " << RenderPathNames(r.runnable);
         EXPECT_EQ(refused, r.refused) << (r.requested ? r.requested : "(unset)");
     }
+}
+
+TEST(RenderPathChoice, NamesEachPathOfASetInOrder)
+{
+    EXPECT_EQ(RenderPathNames(X86_AVX512), "scalar, sse2, avx2, avx512");
+    EXPECT_EQ(RenderPathNames(ARM64), "scalar, neon");
+    EXPECT_EQ(RenderPathNames(SCALAR_ONLY), "scalar");
+}
+
+// Every CPU runs the scalar path; the rest are the architecture's own, in order.
+TEST(RenderPathChoice, TheCpuRunsTheScalarPathAndOneArchitecturesPaths)
+{
+    const RENDER_PATHS runnable = RunnableRenderPaths();
+    EXPECT_TRUE(runnable & 1u << RENDER_PATH_SCALAR);
+    const bool x86 = (runnable & ~SCALAR_ONLY & X86_AVX512) != 0;
+    const bool arm64 = (runnable & ~SCALAR_ONLY & ARM64) != 0;
+    EXPECT_FALSE(x86 && arm64) << RenderPathNames(runnable);
+    // A CPU that runs one x86 path runs every one before it.
+    const RENDER_PATH x86_order[] = {RENDER_PATH_SSE2, RENDER_PATH_AVX2, RENDER_PATH_AVX512};
+    for (int k = 1; k < 3; ++k)
+        EXPECT_TRUE(!(runnable & 1u << x86_order[k]) || runnable & 1u << x86_order[k - 1])
+            << RenderPathNames(runnable);
+    std::cout << "This CPU runs " << RenderPathNames(runnable) << "\n";
 }
 
 TEST(RenderPathChoice, SetRenderPathRefusesOnlyWhatTheCpuLacks)
@@ -508,19 +574,24 @@ TEST(RenderPathChoice, SetRenderPathRefusesOnlyWhatTheCpuLacks)
     {
         const RENDER_PATH path = static_cast<RENDER_PATH>(p);
         const RENDER_PATH before = GetRenderPath();
-        const bool runs = path <= BestRenderPath();
+        const bool runs = (RunnableRenderPaths() >> p & 1u) != 0;
         EXPECT_EQ(SetRenderPath(path), runs) << RenderPathName(path);
         EXPECT_EQ(GetRenderPath(), runs ? path : before) << RenderPathName(path);
     }
     SetRenderPath(start);
 }
 
-// The variable is read as the program starts: each case runs in a new copy of this program
-// started with it set, which says on standard error why it cannot honour a request.
+// The variable is read when a path is first needed: each case runs in a new copy of this
+// program started with it set. The core prints nothing; the program reports a refusal.
 class RenderPathStartTest : public testing::Test
 {
 protected:
-    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    void SetUp() override
+    {
+        if (const char* why = ReExecUnavailable())
+            GTEST_SKIP() << why;
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
     void TearDown() override
     {
         static char unset[] = "QUORLE_RENDER_PATH=";
@@ -532,16 +603,21 @@ TEST_F(RenderPathStartTest, ANamedPathIsTakenSilently)
 {
     static char request[] = "QUORLE_RENDER_PATH=scalar";
     putenv(request);
-    EXPECT_EXIT(std::exit(GetRenderPath() == RENDER_PATH_SCALAR ? 0 : 1),
-                testing::ExitedWithCode(0), "^$");
+    EXPECT_EXIT(
+        std::exit(
+            GetRenderPath() == RENDER_PATH_SCALAR && RefusedRenderPathRequest() == nullptr ? 0 : 1),
+        testing::ExitedWithCode(0), "^$");
 }
 
-TEST_F(RenderPathStartTest, AnUnknownPathIsReportedAndTheBestTaken)
+TEST_F(RenderPathStartTest, AnUnknownPathIsKeptForTheProgramToReportAndTheBestTaken)
 {
     static char request[] = "QUORLE_RENDER_PATH=fastest";
     putenv(request);
-    EXPECT_EXIT(std::exit(GetRenderPath() == BestRenderPath() ? 0 : 1), testing::ExitedWithCode(0),
-                "QUORLE_RENDER_PATH=fastest names no render path this CPU runs");
+    EXPECT_EXIT(std::exit(GetRenderPath() == BestRenderPath() &&
+                                  std::string(RefusedRenderPathRequest()) == "fastest"
+                              ? 0
+                              : 1),
+                testing::ExitedWithCode(0), "^$");
 }
 
 struct RayCase
@@ -568,13 +644,15 @@ TEST_P(TraceTest, HitsOnlyASphereAheadOrAroundTheStart)
     const RayCase& k = GetParam();
     Vector3 col;
     ASSERT_EQ(Trace(&col, &k.start, &k.dir), &col);
-    const Vector3 expected = k.hit ? Vector3(1.0f, 0.9f, 0.5f) : bg_color;
+    const Vector3 expected = k.hit ? SPHERE_COLOR : BACKGROUND_COLOR;
     EXPECT_EQ(col.x, expected.x);
     EXPECT_EQ(col.y, expected.y);
     EXPECT_EQ(col.z, expected.z);
 }
 
 // The sphere has centre (0, 1, 0) and radius 1.
+static_assert(SPHERE_CENTER.x == 0 && SPHERE_CENTER.y == 1 && SPHERE_CENTER.z == 0 &&
+              SPHERE_RADIUS == 1);
 INSTANTIATE_TEST_SUITE_P(
     Rays, TraceTest,
     testing::Values(RayCase{"Ahead", {0, 1, 5, 1}, {0, 0, -1, 0}, true},
