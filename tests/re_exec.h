@@ -5,16 +5,16 @@
 #include <cstdlib>
 #include <string>
 
-// Null where it may; otherwise why not. Under qemu-user the copy would be started by the
-// host's kernel, which cannot run the foreign program: the cross build's runner
-// (cmake/toolchain-linux-cross.cmake) names its emulator in QUORLE_TEST_EMULATOR.
+// Null where it may; otherwise why not. The cross builds' tests run under qemu-user, or on
+// i386 through the cross sysroot's loader (cmake/toolchain-linux-cross.cmake), which names
+// itself in QUORLE_TEST_EMULATOR; a copy started by the kernel would run without it, and
+// the kernel cannot run a foreign program itself.
 inline const char* ReExecUnavailable()
 {
-    static const std::string why =
-        std::getenv("QUORLE_TEST_EMULATOR") == nullptr
-            ? std::string()
-            : std::string("a new copy of this program cannot start under ") +
-                  std::getenv("QUORLE_TEST_EMULATOR") +
-                  ", whose host kernel does not run foreign programs";
+    static const std::string why = std::getenv("QUORLE_TEST_EMULATOR") == nullptr
+                                       ? std::string()
+                                       : std::string("this test runs under ") +
+                                             std::getenv("QUORLE_TEST_EMULATOR") +
+                                             ", without which a new copy of it cannot start";
     return why.empty() ? nullptr : why.c_str();
 }
