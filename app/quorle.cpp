@@ -4,7 +4,7 @@
 #include "quorledlg.h"
 
 #include "core/render_path.h"
-#include "ui/report.h"
+#include "ui/port/report.h"
 
 #include <string>
 
