@@ -6,7 +6,7 @@
 set -euo pipefail
 build=$1 stage=$2 stress=$3
 
-for tool in desktop-file-validate appstreamcli man; do
+for tool in desktop-file-validate appstreamcli appstream-util man; do
     command -v "$tool" >/dev/null || { echo "check-install: $tool is missing (scripts/setup)"; exit 77; }
 done
 
@@ -41,6 +41,10 @@ done
 metainfo=$stage/usr/share/metainfo/org.quorle.quorle.metainfo.xml
 appstreamcli validate --pedantic --no-net "$metainfo" >/dev/null ||
     fail "appstreamcli rejects the metainfo:"$'\n'"$(appstreamcli validate --pedantic --no-net "$metainfo")"
+# appstream-glib's validator, which software centres built on it use, as well: it takes no stock
+# icon but its own list's, so the icon comes from the desktop entry the metainfo launches.
+appstream-util validate-relax --nonet "$metainfo" >/dev/null ||
+    fail "appstream-util rejects the metainfo:"$'\n'"$(appstream-util validate-relax --nonet "$metainfo")"
 grep -q '<launchable type="desktop-id">quorle.desktop</launchable>' "$metainfo" ||
     fail "the metainfo does not launch quorle.desktop"
 grep -q '<content_rating type="oars-1.1"' "$metainfo" || fail "the metainfo has no content rating"
