@@ -1,6 +1,7 @@
 // The picture's orientation: cameras that do not look straight at the sphere must show it where
 // their geometry says, which no symmetric picture of the start-up scene can show.
 #include "core/render.h"
+#include "core/scene.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,7 @@ using Vec = std::array<double, 3>;
 
 const Rgb SPHERE = {255, 230, 127};
 const Rgb BACKGROUND = {63, 102, 127};
-const Vec SPHERE_CENTRE = {0, 1, 0};
-constexpr float FOVY = 1.0471976f; // 60 degrees
-constexpr float ZNEAR = 0.01f;
-constexpr float ZFAR = 100.0f;
+const Vec SPHERE_CENTRE = {SPHERE_CENTER.x, SPHERE_CENTER.y, SPHERE_CENTER.z};
 
 enum SIDE
 {
@@ -78,7 +76,7 @@ double ReferenceDiscriminant(const CAMERA_CASE& c, int column, int row)
     const Vec forward = Unit(Minus(ToVec(c.target), eye));
     const Vec right = Unit(Cross(forward, ToVec(c.up)));
     const Vec up = Cross(right, forward);
-    const double tan_half = std::tan(std::numbers::pi / 6);
+    const double tan_half = std::tan(CAMERA_FOVY / 2.0);
     const double across = (2 * (column + 0.5) / RENDER_WIDTH - 1) * tan_half * c.aspect;
     const double above = (1 - 2 * (row + 0.5) / RENDER_HEIGHT) * tan_half;
     const Vec dir = Unit({forward[0] + across * right[0] + above * up[0],
@@ -86,7 +84,7 @@ double ReferenceDiscriminant(const CAMERA_CASE& c, int column, int row)
                           forward[2] + across * right[2] + above * up[2]});
     const Vec xc = Minus(eye, SPHERE_CENTRE);
     const double b = Dot(dir, xc);
-    return b * b - Dot(xc, xc) + 1;
+    return b * b - Dot(xc, xc) + static_cast<double>(SPHERE_RADIUS) * SPHERE_RADIUS;
 }
 
 // As for the start-up camera: the far points come through an inverse whose w is
@@ -115,10 +113,10 @@ protected:
         camera.SetFrom(c.eye);
         camera.SetLookAt(c.target);
         camera.SetUp(c.up);
-        camera.SetFovY(FOVY);
+        camera.SetFovY(CAMERA_FOVY);
         camera.SetAspect(c.aspect);
-        camera.SetNear(ZNEAR);
-        camera.SetFar(ZFAR);
+        camera.SetNear(CAMERA_NEAR);
+        camera.SetFar(CAMERA_FAR);
         camera.Update();
     }
 };
