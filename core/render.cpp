@@ -88,6 +88,8 @@ void RenderEachPixel()
     }
 }
 
+} // namespace
+
 // The products GetColor forms for each pixel, once for the frame: x · M(1, c) depends only on
 // the column and y · M(2, c) only on the row.
 void FillFrameTerms(FRAME_TERMS* terms)
@@ -109,8 +111,6 @@ void FillFrameTerms(FRAME_TERMS* terms)
     terms->sphere = PixelWord(Quantise(SPHERE_COLOR));
     terms->background = PixelWord(Quantise(bg_color));
 }
-
-} // namespace
 
 unsigned char* GetFrameBuffer()
 {

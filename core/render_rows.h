@@ -21,6 +21,9 @@ struct FRAME_TERMS
     std::int32_t background;
 };
 
+// The terms of the frame that the camera's current matrices give.
+void FillFrameTerms(FRAME_TERMS* terms);
+
 // Render's row loop for each register width, over the whole frame: 128 bits (SSE2 on x86,
 // NEON on arm64), AVX2 and AVX-512 on x86. Each architecture's build has only its own, and
 // the wider x86 ones may only be called where the CPU has them.

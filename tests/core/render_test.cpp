@@ -2,6 +2,7 @@
 #include "core/render.h"
 
 #include "core/render_path.h"
+#include "core/render_rows.h"
 #include "core/scene.h"
 
 #include "tests/core/matrix_checks.h"
@@ -15,6 +16,7 @@
 #include <initializer_list>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -197,6 +199,25 @@ TEST_F(RenderTest, NoPathChangesTheFourthByte)
     for (int k = 0; k < PIXELS; ++k)
         frame[k * 4 + 3] = 0; // as the rest of the process expects it
     SetRenderPath(start);
+}
+
+// The row loop that every vector path instantiates, here on the compiler's portable vector of
+// 4 lanes on whatever architecture runs the test (as scalar code where it has no such
+// registers): on a big-endian machine, too, the pixel words it stores must hold the scalar
+// path's bytes in the frame's order.
+TEST_F(RenderTest, PortableRowLoopStoresTheScalarPathsBytesOnAnyArchitecture)
+{
+    const RENDER_PATH start = GetRenderPath();
+    ASSERT_TRUE(SetRenderPath(RENDER_PATH_SCALAR));
+    Render();
+    SetRenderPath(start);
+    const std::vector<unsigned char> scalar = Snapshot();
+
+    InitRender();
+    const auto terms = std::make_unique<FRAME_TERMS>();
+    FillFrameTerms(terms.get());
+    RenderRows<float __attribute__((vector_size(16)))>(*terms, GetFrameBuffer());
+    EXPECT_EQ(Snapshot(), scalar);
 }
 
 TEST_F(RenderTest, RendersTheSameImageOverAnyPreviousContents)
