@@ -5,11 +5,15 @@ if(QUORLE_WERROR)
     add_compile_options(-Werror)
 endif()
 
-# Contraction into fused multiply-adds would change rounding wherever FMA exists.
+# Contraction into fused multiply-adds would change rounding wherever FMA exists: on arm64,
+# ppc64el and s390x, where GCC contracts by default, and in the AVX-512 file, built for FMA.
 add_compile_options(-ffp-contract=off)
 
 # On 32-bit x86 the default x87 unit keeps 80-bit intermediates, which moves pixels at
-# the rim of the sphere; SSE2 rounds every operation to 32 bits as on x86-64.
+# the rim of the sphere; SSE2 rounds every operation to 32 bits as on x86-64. The whole
+# program, as the tests compare with arithmetic of their own; and as GCC may then place SSE2
+# instructions in any function, no check in the program could soundly run before them: the
+# Debian package depends on sse2-support on i386, which refuses to install without SSE2.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86|X86|AMD64|x86_64)$")
     add_compile_options(-msse2 -mfpmath=sse)
 endif()
