@@ -439,10 +439,11 @@ TEST_F(AppTest, ReportsARenderPathItCannotHonourAtStart)
     };
     static char refused[] = "QUORLE_RENDER_PATH=avx1024";
     static char honoured[] = "QUORLE_RENDER_PATH=scalar";
-    const std::string best = RenderPathName(BestRenderPath());
+    // GoogleTest's simple expressions on Windows: no brackets, so the names are spelt out.
     const std::string refusal = "^quorle: QUORLE_RENDER_PATH=avx1024 names no render path this "
-                                "CPU runs \\(scalar[a-z0-9, ]*\\); rendering with " +
-                                best + "\n$";
+                                "CPU runs \\(" +
+                                RenderPathNames(RunnableRenderPaths()) + "\\); rendering with " +
+                                RenderPathName(BestRenderPath()) + "\n$";
     const REQUEST_CASE cases[] = {{refused, refusal.c_str()}, {honoured, "^$"}};
     for (const REQUEST_CASE& c : cases)
     {
