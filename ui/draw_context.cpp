@@ -53,10 +53,10 @@ RECTANGLE CDrawContext::PixelsChanged() const
     return pixels;
 }
 
-void CDrawContext::DropImagesUnder(const RECTANGLE& rect)
+void CDrawContext::DropPictureUnder(const RECTANGLE& rect)
 {
-    std::erase_if(m_images, [&rect](const PORT_SCALED_IMAGE& image)
-                  { return !Intersect(image.shown, rect).IsEmpty(); });
+    if (!Intersect(m_picture, rect).IsEmpty())
+        m_picture = {};
 }
 
 void CDrawContext::FillRect(const RECTANGLE& rect, SCREEN_COLOR color)
@@ -64,7 +64,7 @@ void CDrawContext::FillRect(const RECTANGLE& rect, SCREEN_COLOR color)
     const RECTANGLE area = Intersect(rect, ClipBox());
     m_surface->Fill(area, color);
     MarkChanged(area);
-    DropImagesUnder(area);
+    DropPictureUnder(area);
 }
 
 void CDrawContext::DrawIcon(int x, int y, const CIcon* icon)
@@ -81,7 +81,7 @@ void CDrawContext::DrawIcon(int x, int y, const CIcon* icon)
             // Drawn as the 16-colour icons it is made for, whose AND mask makes alpha 0 or 255:
             // any alpha above 0 counts as opaque.
             if ((pixel >> 24) != 0)
-                SetPixel(x + column, y + row, pixel & 0x00FFFFFF);
+                SetPixel(x + column, y + row, pixel & 0x00FFFFFFu);
         }
     }
 }
@@ -96,11 +96,11 @@ void CDrawContext::StretchImage(const RECTANGLE& dest, const SOURCE_IMAGE& sourc
                          shown.bottom - dest.top};
     ScaleNearest(source, dest.Width(), dest.Height(), part,
                  m_pixels + static_cast<INDEX>(shown.top) * m_stride + shown.left, m_stride,
-                 // The surface's 0x00BBGGRR is the source word without its fourth byte.
-                 [](std::uint32_t word) -> SCREEN_COLOR { return word & 0x00FFFFFFu; });
+                 // The source word is a screen colour with a fourth byte.
+                 [](std::uint32_t word) { return ToSurfacePixel(word & 0x00FFFFFFu); });
     MarkChanged(shown);
-    DropImagesUnder(shown);
-    m_images.push_back({dest, shown, source, description});
+    m_picture = shown;
+    m_picture_description = description;
 }
 
 void CDrawContext::Present()
@@ -112,8 +112,8 @@ void CDrawContext::Present()
     if (changed.IsEmpty() || m_screen == nullptr)
         return;
     m_screen->Present(*m_surface, changed);
-    // Pixels set one by one may have come after an image: the surface has the last word there.
-    DropImagesUnder(pixels);
-    if (!m_images.empty())
-        m_screen->PresentImages(m_images);
+    // Pixels set one by one may have come after the picture: the surface has the last word.
+    DropPictureUnder(pixels);
+    if (!m_picture.IsEmpty())
+        m_screen->DescribePicture(m_picture, m_picture_description);
 }

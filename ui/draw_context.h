@@ -5,6 +5,7 @@
 #include "ui/port/geometry.h"
 #include "ui/port/nearest_scale.h"
 #include "ui/port/port.h"
+#include "ui/port/surface.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +13,6 @@
 #include <vector>
 
 class CIcon;
-class CSurface;
 
 class CDrawContext
 {
@@ -33,7 +33,7 @@ public:
         const INDEX py = static_cast<INDEX>(y);
         const bool inside = (px - m_clip_left < m_clip_width) & (py - m_clip_top < m_clip_height);
         const INDEX pixel = py * m_stride + px;
-        m_pixels[inside ? pixel : m_spare_pixel] = color;
+        m_pixels[inside ? pixel : m_spare_pixel] = ToSurfacePixel(color);
         m_row_changed[inside ? py : m_spare_row] = 1;
         m_column_changed[inside ? px : m_spare_column] = 1;
     }
@@ -43,9 +43,7 @@ public:
     void DrawIcon(int x, int y, const CIcon* icon);
     // Stretches all of `source` over `dest` by nearest neighbour, destination pixel (x, y)
     // showing source pixel (NearestSource(x, ...), NearestSource(y, ...)), as a stretch blit
-    // does; `description` says in words what the picture shows. A port that scales the
-    // client draws the picture again from `source`, which must stay unchanged until this
-    // context is released.
+    // does; `description` says in words what the picture shows.
     void StretchImage(const RECTANGLE& dest, const SOURCE_IMAGE& source,
                       const std::string& description);
 
@@ -76,8 +74,8 @@ private:
     void MarkChanged(const RECTANGLE& rect);
     // What SetPixel changed.
     RECTANGLE PixelsChanged() const;
-    // An image drawn over by something else no longer stands for its pixels.
-    void DropImagesUnder(const RECTANGLE& rect);
+    // A picture drawn over by something else no longer stands for its pixels.
+    void DropPictureUnder(const RECTANGLE& rect);
 
     // In a 64-bit build no member is an int, an unsigned or a char, nor holds one: a store
     // of a pixel or a flag then cannot alias the context, and a caller's loop loads the
@@ -88,7 +86,7 @@ private:
 
     CSurface* m_surface;
     CPortWindow* m_screen;
-    SCREEN_COLOR* m_pixels;
+    SURFACE_PIXEL* m_pixels;
     INDEX m_stride;
     INDEX m_spare_pixel; // past the last pixel: where a pixel outside the clip goes
     INDEX m_clip_left, m_clip_top;
@@ -100,5 +98,7 @@ private:
     INDEX m_spare_column; // the same flag, from m_column_changed
     // What FillRect, DrawIcon and StretchImage changed.
     EXTENT m_box_left = 0, m_box_top = 0, m_box_right = 0, m_box_bottom = 0;
-    std::vector<PORT_SCALED_IMAGE> m_images;
+    // The last picture stretched, where it shows, and what it shows in words.
+    RECTANGLE m_picture;
+    std::string m_picture_description;
 };

@@ -52,7 +52,8 @@ bool CModalDialog::BuildFromTemplate(PORT_WINDOW_DESC* desc, unsigned* style)
         if (!item.title.is_ordinal)
             m_font_sample += item.title.text;
     m_font = {dialog.font_face, dialog.point_size, 0};
-    const DIALOG_BASE_UNITS units = MeasureFont(&m_font);
+    int dpi = 0;
+    const DIALOG_BASE_UNITS units = MeasureFont(&m_font, &dpi);
     desc->font = m_font;
 
     const RECTANGLE client = DialogUnitsToPixels(units, 0, 0, dialog.cx, dialog.cy);
@@ -95,29 +96,32 @@ bool CModalDialog::BuildFromTemplate(PORT_WINDOW_DESC* desc, unsigned* style)
             control.text = item.title.text;
         placed.kind = control.kind;
         placed.icon = control.icon;
-        control.rect = PlaceControl(placed, units);
+        control.rect = PlaceControl(placed, units, dpi);
         m_controls.push_back(placed);
         desc->controls.push_back(std::move(control));
     }
     return true;
 }
 
-DIALOG_BASE_UNITS CModalDialog::MeasureFont(PORT_FONT* font) const
+DIALOG_BASE_UNITS CModalDialog::MeasureFont(PORT_FONT* font, int* dpi) const
 {
     font->pixel_size = 0;
     const PORT_FONT_METRICS metrics = MeasureDialogFont(*font, m_font_sample);
     font->pixel_size = metrics.pixel_size;
+    *dpi = metrics.dpi;
     return BaseUnitsFromFont(metrics.alphabet_extent, metrics.height);
 }
 
-RECTANGLE CModalDialog::PlaceControl(const CONTROL& control, const DIALOG_BASE_UNITS& units)
+RECTANGLE CModalDialog::PlaceControl(const CONTROL& control, const DIALOG_BASE_UNITS& units,
+                                     int dpi)
 {
     RECTANGLE rect = DialogUnitsToPixels(units, control.x, control.y, control.cx, control.cy);
-    // An icon control keeps the image's own size, as SS_ICON does without SS_REALSIZEIMAGE.
+    // An icon control keeps the image's own size at 96 DPI, as SS_ICON does without
+    // SS_REALSIZEIMAGE, and grows with the resolution as the system's icon size does.
     if (control.icon != nullptr)
     {
-        rect.right = rect.left + control.icon->width;
-        rect.bottom = rect.top + control.icon->height;
+        rect.right = rect.left + MulDivRound(control.icon->width, dpi, 96);
+        rect.bottom = rect.top + MulDivRound(control.icon->height, dpi, 96);
     }
     return rect;
 }
@@ -127,10 +131,11 @@ void CModalDialog::LayOutAgain()
     if (PortWindow() == nullptr)
         return;
     m_font.dpi = GetDpi();
-    const DIALOG_BASE_UNITS units = MeasureFont(&m_font);
+    int dpi = 0;
+    const DIALOG_BASE_UNITS units = MeasureFont(&m_font, &dpi);
     std::vector<RECTANGLE> rects;
     for (const CONTROL& control : m_controls)
-        rects.push_back(PlaceControl(control, units));
+        rects.push_back(PlaceControl(control, units, dpi));
     PortWindow()->LayOut(m_font, rects);
 }
 

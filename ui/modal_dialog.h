@@ -56,9 +56,10 @@ private:
     };
 
     bool BuildFromTemplate(PORT_WINDOW_DESC* desc, unsigned* style);
-    // The dialog font measured at `font`'s size; the base units follow from it.
-    DIALOG_BASE_UNITS MeasureFont(PORT_FONT* font) const;
-    static RECTANGLE PlaceControl(const CONTROL& control, const DIALOG_BASE_UNITS& units);
+    // The dialog font measured at `font`'s size and resolution, which `dpi` returns; the
+    // base units follow from it.
+    DIALOG_BASE_UNITS MeasureFont(PORT_FONT* font, int* dpi) const;
+    static RECTANGLE PlaceControl(const CONTROL& control, const DIALOG_BASE_UNITS& units, int dpi);
     // After a change of resolution: the font at the window's new one, and the controls
     // where it puts them.
     void LayOutAgain();

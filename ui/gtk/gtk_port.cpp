@@ -4,6 +4,7 @@
 #include "ui/gtk/fonts/dialog_font.h"
 #include "ui/gtk/gtk_connect.h"
 #include "ui/gtk/gtk_factory.h"
+#include "ui/gtk/gtk_resolution.h"
 #include "ui/gtk/gtk_style.h"
 #include "ui/gtk/gtk_wayland.h"
 #include "ui/gtk/gtk_window.h"
@@ -14,6 +15,7 @@
 #include <gtk/gtk.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -28,8 +30,6 @@ const char NO_FONT_ERROR[] = "no fonts are installed; install fonts-ipafont-goth
 // The largest window side the display protocols carry (X: signed 16 bits, with the position;
 // cairo's image surfaces have the same limit).
 constexpr int MAX_EXTENT = 32767;
-// The resolution the framework's client pixels are at.
-constexpr double LOGICAL_DPI = 96.0;
 // Long enough for any display that answers at all; after it, the program says so and ends.
 constexpr std::chrono::seconds CONNECT_LIMIT{10};
 
@@ -55,38 +55,18 @@ void CheckDeviceScale()
     g_setenv("GDK_SCALE", "1", TRUE);
 }
 
-// GTK takes the text resolution from Xft.dpi (or the desktop's setting) as it is; the dialogs
-// are laid out for 48 to 480 DPI only, and anything else is reported and replaced by 96.
-void CheckResolution()
-{
-    GdkScreen* screen = gdk_screen_get_default();
-    std::string warning;
-    const char* resource = X11Resource(gdk_screen_get_display(screen), "Xft", "dpi");
-    const double resolution = gdk_screen_get_resolution(screen);
-    if (resource != nullptr)
-        SaneDisplayDpi("Xft.dpi", resource, &warning);
-    else if (resolution > 0.0)
-        SaneDisplayDpi("of the desktop", resolution, &warning);
-    if (warning.empty())
-        return;
-    ReportProblem(warning);
-    gdk_screen_set_resolution(screen, DEFAULT_DPI);
-}
-
 std::string Environment(const char* name)
 {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
 }
 
-// Device pixels a client pixel on the default screen, before any window exists.
-double ScreenScale()
+// GDK's scale on the default screen, where new windows open.
+int ScreenScale()
 {
     GdkScreen* screen = gdk_screen_get_default();
-    const double resolution = gdk_screen_get_resolution(screen);
     GdkMonitor* monitor = gdk_display_get_monitor(gdk_screen_get_display(screen), 0);
-    const int device_scale = monitor != nullptr ? gdk_monitor_get_scale_factor(monitor) : 1;
-    return (resolution > 0.0 ? resolution / LOGICAL_DPI : 1.0) * device_scale;
+    return monitor != nullptr ? std::max(gdk_monitor_get_scale_factor(monitor), 1) : 1;
 }
 } // namespace
 
@@ -145,7 +125,7 @@ bool CGtkPort::Open(std::string* error)
     }
     else
         WaylandEndOnLostConnection();
-    CheckResolution();
+    CheckResolution(gdk_screen_get_default());
     InstallDialogStyle();
     m_open = true;
     return true;
@@ -168,7 +148,8 @@ PORT_FONT_METRICS CGtkPort::MeasureFont(const PORT_FONT& font, const std::string
     if (!covers)
         *warning = FONT_WARNING;
     PORT_FONT_METRICS metrics;
-    metrics.pixel_size = static_cast<int>(std::lround(font.point_size * LOGICAL_DPI / 72.0));
+    metrics.dpi = font.dpi > 0 ? font.dpi : DeviceDpi(gdk_screen_get_default(), ScreenScale());
+    metrics.pixel_size = static_cast<int>(std::lround(font.point_size * metrics.dpi / 72.0));
 
     PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
     // Whole-pixel metrics, as the dialog's base units are whole pixels.
@@ -199,9 +180,8 @@ PORT_FONT_METRICS CGtkPort::MeasureFont(const PORT_FONT& font, const std::string
 std::unique_ptr<CPortWindow> CGtkPort::OpenWindow(const PORT_WINDOW_DESC& desc,
                                                   IPortWindowEvents* events, std::string* error)
 {
-    const double scale = ScreenScale();
-    if (desc.client_width < 1 || desc.client_height < 1 || desc.client_width * scale > MAX_EXTENT ||
-        desc.client_height * scale > MAX_EXTENT)
+    if (desc.client_width < 1 || desc.client_height < 1 || desc.client_width > MAX_EXTENT ||
+        desc.client_height > MAX_EXTENT)
     {
         *error = "a client area of " + std::to_string(desc.client_width) + " x " +
                  std::to_string(desc.client_height) + " pixels does not fit the display protocol";

@@ -1,4 +1,4 @@
-// The GTK 3 port: the framework's display on X11 or Wayland through GTK, scaled to the display.
+// The GTK 3 port: the framework's display on X11 or Wayland through GTK, in device pixels.
 #pragma once
 
 #include "ui/port/port.h"
@@ -14,8 +14,7 @@ class CGtkPort : public CPort
 {
 public:
     bool Open(std::string* error) override;
-    // The metrics at 96 DPI: the framework lays dialogs out in client pixels, and each
-    // window scales them to the display.
+    // In device pixels, at the font's resolution or the default screen's.
     PORT_FONT_METRICS MeasureFont(const PORT_FONT& font, const std::string& sample,
                                   std::string* warning) override;
     std::unique_ptr<CPortWindow> OpenWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events,

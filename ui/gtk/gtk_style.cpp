@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <utility>
 
@@ -25,9 +26,9 @@ const char CONTROLS_CSS[] = R"(
 }
 )";
 
-std::map<std::pair<std::string, int>, std::string>& FontClasses()
+std::map<std::pair<std::string, double>, std::string>& FontClasses()
 {
-    static std::map<std::pair<std::string, int>, std::string> classes;
+    static std::map<std::pair<std::string, double>, std::string> classes;
     return classes;
 }
 
@@ -67,10 +68,15 @@ SCREEN_COLOR NamedColor(GtkStyleContext* style, const char* name, SCREEN_COLOR o
 void LoadStyleSheet()
 {
     std::string css = CONTROLS_CSS;
-    // Points follow the display's resolution, as the dialog's layout does; pixels would not.
+    // In GTK's pixels: the size the framework measured the font at and laid the dialog out
+    // for, whatever resolution GTK itself takes points at.
     for (const auto& [font, name] : FontClasses())
+    {
+        char size[32];
+        std::snprintf(size, sizeof size, "%gpx", font.second);
         css += "." + name + ", ." + name + " * { font-family: " + CssString(font.first) +
-               "; font-size: " + std::to_string(font.second) + "pt; }\n";
+               "; font-size: " + size + "; }\n";
+    }
     gtk_css_provider_load_from_data(Provider(), css.c_str(), -1, nullptr);
 }
 } // namespace
@@ -90,10 +96,10 @@ void InstallDialogStyle()
                                               GTK_STYLE_PROVIDER_PRIORITY_USER + 1);
 }
 
-std::string FontClass(const std::string& family, int points)
+std::string FontClass(const std::string& family, double pixels)
 {
     auto& classes = FontClasses();
-    const auto key = std::make_pair(family, points);
+    const auto key = std::make_pair(family, pixels);
     auto it = classes.find(key);
     if (it != classes.end())
         return it->second;

@@ -12,8 +12,9 @@ inline constexpr char DIALOG_CLASS[] = "quorle-dialog";
 // Installs the style sheet on the default screen; again whenever a font class is added.
 void InstallDialogStyle();
 
-// The CSS class that sets `family` at `points` on a widget and everything inside it.
-std::string FontClass(const std::string& family, int points);
+// The CSS class that sets `family` at `pixels` (GTK's, which may be fractions of one) on a
+// widget and everything inside it.
+std::string FontClass(const std::string& family, double pixels);
 
 // The theme's colours for a dialog as the theme has them now: its window background, text,
 // selection and borders.

@@ -1,4 +1,4 @@
-// Top-level GTK windows for the framework: the client drawn at the display's scale, the
+// Top-level GTK windows for the framework: the client shown one to one in device pixels, the
 // controls placed on it, input reported, and the window manager's part (minimise,
 // maximise, move, size, modality, hints).
 #include "ui/gtk/gtk_window.h"
@@ -6,33 +6,29 @@
 #include "ui/gtk/gtk_client_area.h"
 #include "ui/gtk/gtk_keys.h"
 #include "ui/gtk/gtk_popup_menu.h"
+#include "ui/gtk/gtk_resolution.h"
 #include "ui/gtk/gtk_style.h"
 #include "ui/gtk/gtk_x11.h"
+#include "ui/port/display_dpi.h"
+#include "ui/port/nearest_scale.h"
 #include "ui/port/system_commands.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstring>
 
 namespace
 {
 const char ID_KEY[] = "quorle-id";
-
-// The screen's 0x00RRGGBB.
-std::uint32_t DeviceColor(SCREEN_COLOR color)
-{
-    return (color & 0xFFu) << 16 | (color & 0xFF00u) | (color >> 16 & 0xFFu);
-}
 
 int IdOf(GtkWidget* widget)
 {
     return GPOINTER_TO_INT(g_object_get_data(G_OBJECT(widget), ID_KEY));
 }
 
-double TextScale(GtkWidget* widget)
+// The font's device pixels in GTK's.
+std::string FontClassAt(const std::string& family, const PORT_FONT& font, int scale)
 {
-    const double resolution = gdk_screen_get_resolution(gtk_widget_get_screen(widget));
-    // GDK answers -1 when nobody set a resolution: then text is at 96 DPI.
-    return resolution > 0.0 ? resolution / 96.0 : 1.0;
+    return FontClass(family, static_cast<double>(font.pixel_size) / scale);
 }
 
 // The screen, where all monitors show, in GTK's pixels; empty without a monitor.
@@ -54,9 +50,13 @@ CGtkWindow::CGtkWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events,
     : m_events(events), m_desc(desc), m_window(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
       m_area(NewClientArea()), m_picture(gtk_image_new()),
       m_owner(static_cast<CGtkWindow*>(desc.owner)), m_font_family(font_family),
-      m_font_class(FontClass(font_family, desc.font.point_size)), m_client_width(desc.client_width),
-      m_client_height(desc.client_height), m_colors(ThemeColors())
+      m_scale(std::max(gtk_widget_get_scale_factor(m_window), 1)),
+      m_dpi(DeviceDpi(gtk_widget_get_screen(m_window), m_scale)),
+      m_client_width(desc.client_width), m_client_height(desc.client_height),
+      m_chosen_width(desc.client_width), m_chosen_height(desc.client_height), m_chosen_dpi(m_dpi),
+      m_colors(ThemeColors())
 {
+    m_font_class = FontClassAt(font_family, desc.font, m_scale);
     if (m_owner != nullptr)
         m_owner->m_owned.push_back(this);
     GtkWindow* window = GTK_WINDOW(m_window);
@@ -113,11 +113,9 @@ CGtkWindow::CGtkWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events,
     gtk_widget_set_no_show_all(m_picture, TRUE);
     gtk_fixed_put(GTK_FIXED(m_area), m_picture, 0, 0);
 
-    m_text_scale = TextScale(m_window);
-    m_device_scale = gtk_widget_get_scale_factor(m_window);
     PlaceControls();
     if (desc.resizable)
-        gtk_window_set_default_size(window, ToGtk(m_client_width), ToGtk(m_client_height));
+        gtk_window_set_default_size(window, GtkSize(m_client_width), GtkSize(m_client_height));
     else
         gtk_window_set_resizable(window, FALSE);
     SetClientSize(m_client_width, m_client_height);
@@ -149,8 +147,8 @@ CGtkWindow::~CGtkWindow()
     const bool focus_owner = m_owner != nullptr && gtk_widget_get_mapped(m_owner->m_window) &&
                              gtk_widget_get_mapped(m_window);
     gtk_widget_destroy(m_window);
-    if (m_client_image != nullptr)
-        cairo_surface_destroy(m_client_image);
+    if (m_image != nullptr)
+        cairo_surface_destroy(m_image);
     for (CGtkWindow* owned : m_owned)
         owned->m_owner = nullptr;
     if (m_owner != nullptr)
@@ -172,11 +170,6 @@ GtkWidget* CGtkWindow::Control(int id) const
     return nullptr;
 }
 
-int CGtkWindow::ToGtk(int logical) const
-{
-    return CClientScale(m_text_scale).ToDevice(logical);
-}
-
 void CGtkWindow::PlaceControls()
 {
     for (CONTROL& control : m_controls)
@@ -189,20 +182,18 @@ void CGtkWindow::PlaceControls()
         if (control.kind == CONTROL_ICON)
             SetIconImage(control);
     }
-    UpdatePicture();
 }
 
-// Drawn from the resource image at the device size by nearest neighbour, as the framework
-// draws icons: any alpha above 0 is opaque.
+// Drawn from the resource image at the control's device size by nearest neighbour, as the
+// framework draws icons: any alpha above 0 is opaque.
 void CGtkWindow::SetIconImage(CONTROL& control)
 {
     const ICON_IMAGE* icon = control.icon;
     if (icon == nullptr || icon->width <= 0 || icon->height <= 0 ||
         icon->pixels.size() != static_cast<std::size_t>(icon->width) * icon->height)
         return;
-    const CClientScale scale(Scale());
-    const int width = scale.ToDevice(icon->width);
-    const int height = scale.ToDevice(icon->height);
+    const int width = control.rect.Width();
+    const int height = control.rect.Height();
     if (width <= 0 || height <= 0)
         return;
     cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -223,7 +214,7 @@ void CGtkWindow::SetIconImage(CONTROL& control)
         }
     }
     cairo_surface_mark_dirty(image);
-    cairo_surface_set_device_scale(image, m_device_scale, m_device_scale);
+    cairo_surface_set_device_scale(image, m_scale, m_scale);
     gtk_image_set_from_surface(GTK_IMAGE(control.widget), image);
     cairo_surface_destroy(image);
 }
@@ -247,75 +238,52 @@ void CGtkWindow::SetClientSize(int width, int height)
     if (m_desc.resizable)
     {
         if (gtk_widget_get_realized(m_window))
-            gtk_window_resize(GTK_WINDOW(m_window), ToGtk(width), ToGtk(height));
+            gtk_window_resize(GTK_WINDOW(m_window), GtkSize(width), GtkSize(height));
     }
     else
-        gtk_widget_set_size_request(m_area, ToGtk(width), ToGtk(height));
+        gtk_widget_set_size_request(m_area, GtkSize(width), GtkSize(height));
+    m_asked_width = GtkSize(width);
+    m_asked_height = GtkSize(height);
 }
 
 void CGtkWindow::UpdateScale()
 {
-    const double text_scale = TextScale(m_window);
-    const int device_scale = gtk_widget_get_scale_factor(m_window);
-    if (text_scale == m_text_scale && device_scale == m_device_scale)
+    const int scale = std::max(gtk_widget_get_scale_factor(m_window), 1);
+    const int dpi = DeviceDpi(gtk_widget_get_screen(m_window), scale);
+    if (scale == m_scale && dpi == m_dpi)
         return;
-    m_text_scale = text_scale;
-    m_device_scale = device_scale;
-    PlaceControls();
-    SetClientSize(m_client_width, m_client_height);
-    ResizeClient();
-}
-
-void CGtkWindow::ResizeClient()
-{
-    GtkAllocation allocation;
-    gtk_widget_get_allocation(m_area, &allocation);
-    m_client.Resize(allocation.width * m_device_scale, allocation.height * m_device_scale,
-                    CClientScale(Scale()), m_surface, DeviceColor(m_colors.face));
-    if (m_client_image != nullptr)
-        cairo_surface_destroy(m_client_image);
-    m_client_image = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(m_client.Pixels()), CAIRO_FORMAT_RGB24, m_client.Width(),
-        m_client.Height(), m_client.Width() * 4);
-    cairo_surface_set_device_scale(m_client_image, m_device_scale, m_device_scale);
-    UpdatePicture();
+    const bool new_scale = scale != m_scale;
+    m_scale = scale;
+    if (new_scale && m_image != nullptr)
+        cairo_surface_set_device_scale(m_image, m_scale, m_scale);
+    if (dpi != m_dpi)
+    {
+        m_dpi = dpi;
+        // The framework lays the window out again at it (LayOut), then the resize follows.
+        if (m_events != nullptr)
+            m_events->OnPortDpiChanged(dpi);
+    }
+    else
+        PlaceControls();
+    SetClientSize(ScaleToDpi(m_chosen_width, m_chosen_dpi, m_dpi),
+                  ScaleToDpi(m_chosen_height, m_chosen_dpi, m_dpi));
     gtk_widget_queue_draw(m_area);
 }
 
-void CGtkWindow::QueueDeviceArea(const RECTANGLE& device)
+void CGtkWindow::DescribePicture(const RECTANGLE& rect, const std::string& description)
 {
-    if (device.IsEmpty() || m_client_image == nullptr)
-        return;
-    cairo_surface_mark_dirty_rectangle(m_client_image, device.left, device.top, device.Width(),
-                                       device.Height());
-    const int left = device.left / m_device_scale;
-    const int top = device.top / m_device_scale;
-    const int right = (device.right + m_device_scale - 1) / m_device_scale;
-    const int bottom = (device.bottom + m_device_scale - 1) / m_device_scale;
-    gtk_widget_queue_draw_area(m_area, left, top, right - left, bottom - top);
-}
-
-// An image element over the picture, named for what it shows, for assistive technology.
-void CGtkWindow::UpdatePicture()
-{
-    const PORT_SCALED_IMAGE* image = m_client.LastImage();
-    if (image == nullptr)
-    {
-        gtk_widget_hide(m_picture);
-        return;
-    }
-    const RECTANGLE device = m_client.DeviceRect(*image);
-    const int left = device.left / m_device_scale;
-    const int top = device.top / m_device_scale;
+    m_picture_rect = rect;
+    const int left = ToGtk(rect.left);
+    const int top = ToGtk(rect.top);
     gtk_fixed_move(GTK_FIXED(m_area), m_picture, left, top);
-    gtk_widget_set_size_request(m_picture, device.right / m_device_scale - left,
-                                device.bottom / m_device_scale - top);
+    gtk_widget_set_size_request(m_picture, ToGtk(rect.right) - left, ToGtk(rect.bottom) - top);
+    // An image element over the picture, named for what it shows, for assistive technology;
+    // GTK calls an image an icon, and this one is a picture.
     AtkObject* accessible = gtk_widget_get_accessible(m_picture);
-    const char* name = atk_object_get_name(accessible);
-    // GTK calls an image an icon; this one is a picture.
     atk_object_set_role(accessible, ATK_ROLE_IMAGE);
-    if (name == nullptr || image->description != name)
-        atk_object_set_name(accessible, image->description.c_str());
+    const char* name = atk_object_get_name(accessible);
+    if (name == nullptr || description != name)
+        atk_object_set_name(accessible, description.c_str());
     gtk_widget_show(m_picture);
 }
 
@@ -340,7 +308,7 @@ void CGtkWindow::LayOut(const PORT_FONT& font, const std::vector<RECTANGLE>& con
 {
     for (std::size_t i = 0; i < m_controls.size() && i < control_rects.size(); ++i)
         m_controls[i].rect = control_rects[i];
-    const std::string font_class = FontClass(m_font_family, font.point_size);
+    const std::string font_class = FontClassAt(m_font_family, font, m_scale);
     if (font_class != m_font_class)
     {
         GtkStyleContext* style = gtk_widget_get_style_context(m_window);
@@ -382,15 +350,39 @@ void CGtkWindow::SetIcons(const ICON_IMAGE* large, const ICON_IMAGE* small)
 
 void CGtkWindow::Present(const CSurface& surface, const RECTANGLE& changed)
 {
-    m_surface = &surface;
-    QueueDeviceArea(m_client.Present(surface, changed));
-    UpdatePicture();
-}
-
-void CGtkWindow::PresentImages(const std::vector<PORT_SCALED_IMAGE>& images)
-{
-    QueueDeviceArea(m_client.PresentImages(images));
-    UpdatePicture();
+    RECTANGLE area = Intersect(changed, surface.Bounds());
+    if (m_image == nullptr || cairo_image_surface_get_width(m_image) != surface.Width() ||
+        cairo_image_surface_get_height(m_image) != surface.Height())
+    {
+        if (m_image != nullptr)
+            cairo_surface_destroy(m_image);
+        m_image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, surface.Width(), surface.Height());
+        cairo_surface_set_device_scale(m_image, m_scale, m_scale);
+        // A new image starts empty: it takes the whole surface, not just the change.
+        area = surface.Bounds();
+        gtk_widget_queue_draw(m_area);
+    }
+    if (area.IsEmpty() || cairo_surface_status(m_image) != CAIRO_STATUS_SUCCESS)
+        return;
+    // A surface pixel is cairo's RGB24: rows copy as they are.
+    cairo_surface_flush(m_image);
+    unsigned char* rows = cairo_image_surface_get_data(m_image);
+    const std::size_t stride = static_cast<std::size_t>(cairo_image_surface_get_stride(m_image));
+    const std::size_t bytes = static_cast<std::size_t>(area.Width()) * sizeof(SURFACE_PIXEL);
+    for (int y = area.top; y < area.bottom; ++y)
+        std::memcpy(rows + y * stride + static_cast<std::size_t>(area.left) * sizeof(SURFACE_PIXEL),
+                    surface.Row(y) + area.left, bytes);
+    cairo_surface_mark_dirty_rectangle(m_image, area.left, area.top, area.Width(), area.Height());
+    const int left = ToGtk(area.left);
+    const int top = ToGtk(area.top);
+    gtk_widget_queue_draw_area(m_area, left, top, GtkSize(area.right) - left,
+                               GtkSize(area.bottom) - top);
+    // Drawn over, the picture is no longer there unless the framework says so again.
+    if (!Intersect(area, m_picture_rect).IsEmpty())
+    {
+        m_picture_rect = {};
+        gtk_widget_hide(m_picture);
+    }
 }
 
 void CGtkWindow::SetButtonStates(int focus_id, int default_id)
@@ -547,10 +539,7 @@ gboolean CGtkWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, CGtkWindow
     gtk_widget_translate_coordinates(self->m_window, self->m_area, static_cast<int>(x),
                                      static_cast<int>(y), &client_x, &client_y);
     if (self->m_events != nullptr)
-    {
-        const CClientScale scale(self->m_text_scale);
-        self->m_events->OnPortContextClick(scale.ToLogical(client_x), scale.ToLogical(client_y));
-    }
+        self->m_events->OnPortContextClick(client_x * self->m_scale, client_y * self->m_scale);
     return TRUE;
 }
 
@@ -577,30 +566,49 @@ gboolean CGtkWindow::OnWindowState(GtkWidget*, GdkEventWindowState* event, CGtkW
 
 gboolean CGtkWindow::OnDraw(GtkWidget* area, cairo_t* cr, CGtkWindow* self)
 {
-    if (self->m_client_image == nullptr ||
-        !gtk_cairo_should_draw_window(cr, gtk_widget_get_window(area)))
+    if (!gtk_cairo_should_draw_window(cr, gtk_widget_get_window(area)))
         return FALSE;
-    // The client is already at device size: one to one, never filtered.
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, self->m_client_image, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    // Until the framework presents a new size, what lies beyond the surface shows the face.
+    const SCREEN_COLOR face = self->m_colors.face;
+    cairo_set_source_rgb(cr, (face & 0xFF) / 255.0, (face >> 8 & 0xFF) / 255.0,
+                         (face >> 16 & 0xFF) / 255.0);
     cairo_paint(cr);
+    if (self->m_image != nullptr)
+    {
+        // At the image's own device scale: one device pixel a surface pixel, never filtered.
+        cairo_set_source_surface(cr, self->m_image, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_rectangle(cr, 0, 0,
+                        static_cast<double>(cairo_image_surface_get_width(self->m_image)) /
+                            self->m_scale,
+                        static_cast<double>(cairo_image_surface_get_height(self->m_image)) /
+                            self->m_scale);
+        cairo_fill(cr);
+    }
     cairo_restore(cr);
     return FALSE; // the controls are drawn on top
 }
 
 void CGtkWindow::OnAllocate(GtkWidget*, GdkRectangle* allocation, CGtkWindow* self)
 {
-    if (self->m_client_image == nullptr ||
-        allocation->width * self->m_device_scale != self->m_client.Width() ||
-        allocation->height * self->m_device_scale != self->m_client.Height())
-        self->ResizeClient();
-    const CClientScale scale(self->m_text_scale);
-    const int width = scale.ToLogical(allocation->width);
-    const int height = scale.ToLogical(allocation->height);
+    const int width = allocation->width * self->m_scale;
+    const int height = allocation->height * self->m_scale;
     if (width == self->m_client_width && height == self->m_client_height)
         return;
+    // The size the port itself asked for (the template's, or the chosen one at a new
+    // resolution) is not one the user chose.
+    const bool asked =
+        allocation->width == self->m_asked_width && allocation->height == self->m_asked_height;
+    self->m_asked_width = -1;
+    self->m_asked_height = -1;
+    if (!asked)
+    {
+        self->m_chosen_width = width;
+        self->m_chosen_height = height;
+        self->m_chosen_dpi = self->m_dpi;
+    }
     self->m_client_width = width;
     self->m_client_height = height;
     if (self->m_events != nullptr)

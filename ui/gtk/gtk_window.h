@@ -1,9 +1,7 @@
-// A framework window as a GTK top-level window: the client area drawn from the framework's
-// surface at the display's scale, real GTK controls on top, raw input passed up to the
-// framework.
+// A framework window as a GTK top-level window: the framework's surface shown one to one in
+// device pixels, real GTK controls on top, raw input passed up to the framework.
 #pragma once
 
-#include "ui/gtk/scaled_client.h"
 #include "ui/port/port.h"
 
 #include <gtk/gtk.h>
@@ -24,18 +22,18 @@ public:
     GtkWidget* Widget() const { return m_window; }
     // The GTK widget of the control with this id, or null.
     GtkWidget* Control(int id) const;
-    // The accessible stand-in for the picture last stretched into the client.
+    // The accessible stand-in for the picture the framework last described.
     GtkWidget* Picture() const { return m_picture; }
-    // Device pixels a client pixel: the text resolution / 96 × GDK's integer scale.
-    double Scale() const { return m_text_scale * m_device_scale; }
+    // Device pixels a GTK pixel: GDK's integer scale.
+    int Scale() const { return m_scale; }
 
     void Show() override;
     void SetIcons(const ICON_IMAGE* large, const ICON_IMAGE* small) override;
     void Present(const CSurface& surface, const RECTANGLE& changed) override;
-    void PresentImages(const std::vector<PORT_SCALED_IMAGE>& images) override;
+    void DescribePicture(const RECTANGLE& rect, const std::string& description) override;
     void SetButtonStates(int focus_id, int default_id) override;
-    // The port scales the whole window to the display itself: the framework stays at 96 DPI.
-    int Dpi() const override { return 96; }
+    // GTK's text resolution × GDK's scale.
+    int Dpi() const override { return m_dpi; }
     void LayOut(const PORT_FONT& font, const std::vector<RECTANGLE>& control_rects) override;
     void SetSystemMenu(const std::vector<PORT_MENU_ITEM>& items) override;
     void SetEnabled(bool enabled) override;
@@ -72,17 +70,15 @@ private:
     // Gives GTK's focus to `focus` without reporting it as the platform's own move.
     void FocusQuietly(GtkWidget* focus);
 
-    // GTK coordinates of a client pixel: the text resolution's part of the scale.
-    int ToGtk(int logical) const;
-    // Re-reads the display's scale; lays the window out again when it changed.
+    // The GTK coordinate of a device pixel's edge, and the GTK size that holds a device size.
+    int ToGtk(int device) const { return device / m_scale; }
+    int GtkSize(int device) const { return (device + m_scale - 1) / m_scale; }
+    // Re-reads the display's resolution and scale; when they changed, the framework lays the
+    // window out again and the window takes its size at them.
     void UpdateScale();
     void PlaceControls();
     void SetIconImage(CONTROL& control);
-    // The client area's device pixels for the current allocation and scale.
-    void ResizeClient();
-    // Shows a device rectangle of the client again.
-    void QueueDeviceArea(const RECTANGLE& device);
-    void UpdatePicture();
+    // Asks for a client of `width` × `height` device pixels.
     void SetClientSize(int width, int height);
 
     IPortWindowEvents* m_events;
@@ -100,14 +96,22 @@ private:
     std::string m_font_class;
     std::vector<PORT_MENU_ITEM> m_system_menu;
     bool m_minimised = false;
-    double m_text_scale = 1.0;
-    int m_device_scale = 1;
+    int m_scale = 1;
+    int m_dpi;
+    // The client size in device pixels, as the framework was last told it.
     int m_client_width;
     int m_client_height;
-    const CSurface* m_surface = nullptr;
+    // The size the user (or the template) last gave the client, and the resolution it was
+    // given at: what a change of resolution scales from.
+    int m_chosen_width;
+    int m_chosen_height;
+    int m_chosen_dpi;
+    // The GTK size last asked for, which is not the user's choice when it comes.
+    int m_asked_width = -1;
+    int m_asked_height = -1;
     PORT_SYSTEM_COLORS m_colors; // the theme's, as the framework was last told them
-    CScaledClient m_client;
-    cairo_surface_t* m_client_image = nullptr; // m_client's pixels, as cairo draws them
+    cairo_surface_t* m_image = nullptr; // the surface's rows as presented, at the device size
+    RECTANGLE m_picture_rect;
     // Without a window manager, maximising fills the work area and remembers this.
     bool m_fallback_maximised = false;
     GdkRectangle m_normal{};

@@ -59,7 +59,9 @@ PORT_FONT_METRICS CHeadlessPort::MeasureFont(const PORT_FONT& font, const std::s
 {
     m_fonts_measured.push_back(font);
     *warning = m_font_warning;
-    return m_metrics;
+    PORT_FONT_METRICS metrics = m_metrics;
+    metrics.dpi = font.dpi > 0 ? font.dpi : m_dpi;
+    return metrics;
 }
 
 std::unique_ptr<CPortWindow> CHeadlessPort::OpenWindow(const PORT_WINDOW_DESC& desc,
@@ -226,10 +228,16 @@ void CHeadlessWindow::Present(const CSurface& surface, const RECTANGLE& changed)
     {
         const std::size_t offset = static_cast<std::size_t>(y) * surface.Width() + area.left;
         std::memcpy(m_screen.Pixels() + offset, surface.Pixels() + offset,
-                    width * sizeof(SCREEN_COLOR));
+                    width * sizeof(SURFACE_PIXEL));
     }
     ++m_present_count;
     m_presented.push_back(changed);
+}
+
+void CHeadlessWindow::DescribePicture(const RECTANGLE& rect, const std::string& description)
+{
+    m_picture = rect;
+    m_picture_description = description;
 }
 
 void CHeadlessWindow::SetButtonStates(int focus_id, int default_id)

@@ -33,6 +33,8 @@ public:
     const CSurface& Screen() const { return m_screen; }
     int PresentCount() const { return m_present_count; }
     const std::vector<RECTANGLE>& PresentedRects() const { return m_presented; }
+    const RECTANGLE& Picture() const { return m_picture; }
+    const std::string& PictureDescription() const { return m_picture_description; }
     void ClearPresentLog();
 
     // A user's actions, all passed on whether the window is enabled or not: the framework
@@ -64,6 +66,8 @@ public:
     void Show() override;
     void SetIcons(const ICON_IMAGE* large, const ICON_IMAGE* small) override;
     void Present(const CSurface& surface, const RECTANGLE& changed) override;
+    // Kept for tests: Picture() and PictureDescription() are the last described.
+    void DescribePicture(const RECTANGLE& rect, const std::string& description) override;
     void SetButtonStates(int focus_id, int default_id) override;
     int Dpi() const override { return m_dpi; }
     // Desc() has the font and control rectangles of the last layout.
@@ -99,6 +103,8 @@ private:
     CSurface m_screen;
     int m_present_count = 0;
     std::vector<RECTANGLE> m_presented;
+    RECTANGLE m_picture;
+    std::string m_picture_description;
 };
 
 class CHeadlessPort : public CPort

@@ -53,3 +53,11 @@ double SaneDisplayDpi(const std::string& source, double value, std::string* warn
     *warning = Ignored(source, Number(value), !std::isnan(value));
     return DEFAULT_DPI;
 }
+
+int ScaleToDpi(int pixels, int from_dpi, int to_dpi)
+{
+    if (from_dpi <= 0)
+        return pixels;
+    const long long scaled = static_cast<long long>(pixels) * to_dpi;
+    return static_cast<int>((2 * scaled + from_dpi) / (2LL * from_dpi));
+}

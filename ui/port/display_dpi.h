@@ -17,3 +17,8 @@ inline constexpr double MAX_DPI = 480.0;
 // and the value ignored.
 double SaneDisplayDpi(const std::string& source, const std::string& text, std::string* warning);
 double SaneDisplayDpi(const std::string& source, double value, std::string* warning);
+
+// A measure of `pixels` at `from_dpi` as many pixels at `to_dpi`, rounded to the nearest:
+// taken from the same measure each time, a round trip through other resolutions ends where
+// it began.
+int ScaleToDpi(int pixels, int from_dpi, int to_dpi);

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-// A screen colour 0x00BBGGRR, red in the lowest byte. Stored in a surface as is, so a
-// pixel's bytes in memory read red, green, blue, 0.
+// A screen colour 0x00BBGGRR, red in the lowest byte: how the framework and its windows name
+// a colour. A surface holds it in the display's own order (see SURFACE_PIXEL).
 using SCREEN_COLOR = std::uint32_t;
 
 constexpr SCREEN_COLOR MakeScreenColor(int red, int green, int blue)

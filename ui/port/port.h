@@ -5,7 +5,6 @@
 #pragma once
 
 #include "ui/port/geometry.h"
-#include "ui/port/nearest_scale.h"
 #include "ui/port/surface.h"
 #include "ui/resources/icon_image.h"
 
@@ -49,6 +48,9 @@ enum PORT_CONTROL_KIND
     CONTROL_ICON,
 };
 
+// Everything a port is told and tells is in device pixels: the pixels of the display at the
+// resolution CPortWindow::Dpi reports, which the port shows one to one.
+
 // One child control, in client pixels. The framework decides focus and default state and
 // tells the port through CPortWindow::SetButtonStates; ports draw, they do not decide.
 struct PORT_CONTROL
@@ -65,9 +67,9 @@ struct PORT_FONT
 {
     std::string face; // as the template names it
     int point_size = 0;
-    int pixel_size = 0; // resolved by the port from the resolution below
+    int pixel_size = 0; // in device pixels, resolved by the port from the resolution below
     // The resolution to resolve the points at: a window's CPortWindow::Dpi after it changed;
-    // 0 for the display's own.
+    // 0 for the display's own, the one new windows open at.
     int dpi = 0;
 };
 
@@ -83,15 +85,6 @@ struct PORT_WINDOW_DESC
     class CPortWindow* owner = nullptr; // a modal window stays above its owner
     PORT_FONT font;
     std::vector<PORT_CONTROL> controls;
-};
-
-// A picture a draw context stretched from a source image, in client pixels.
-struct PORT_SCALED_IMAGE
-{
-    RECTANGLE dest;          // where the whole source is stretched to; may reach past the client
-    RECTANGLE shown;         // the part of `dest` that was drawn
-    SOURCE_IMAGE source;     // valid only during the call that hands it over
-    std::string description; // what the picture shows, in words, for assistive technology
 };
 
 struct PORT_MENU_ITEM
@@ -129,9 +122,10 @@ public:
     // A command chosen from a native window menu or title bar (ports that have one); the
     // low four bits and `lparam` are the platform's and are passed on as they came.
     virtual void OnPortSysCommand(unsigned command, std::intptr_t lparam) = 0;
-    // The window's resolution is `dpi` now (it moved to another monitor, or the monitor's
-    // scale changed). Once this returns the port gives the window the size and place the
-    // platform suggests for it, which comes as a resize.
+    // The window's resolution is `dpi` now (it moved to another monitor, the monitor's scale
+    // or the desktop's text resolution changed). Once this returns the port gives the window
+    // the size and place the platform suggests for it, which comes as a resize; where the
+    // platform suggests none, the size the user last gave it, at the new resolution.
     virtual void OnPortDpiChanged(int dpi) = 0;
     // CPort::SystemColors gives other colours now (a theme or a setting changed); every
     // window is told.
@@ -148,17 +142,15 @@ public:
 
     virtual void Show() = 0;
     virtual void SetIcons(const ICON_IMAGE* large, const ICON_IMAGE* small) = 0;
-    // Shows `changed` of the surface, which has the window's current client size.
+    // Shows `changed` of the surface, which has the window's current client size, pixel for
+    // pixel. Whatever it changes is no longer the picture DescribePicture named.
     virtual void Present(const CSurface& surface, const RECTANGLE& changed) = 0;
-    // Follows Present with the pictures among the changed pixels that were stretched from a
-    // source image, which the surface holds as NearestSource has them. A port that shows the
-    // client at another scale stretches them again from their sources, at its own size; one
-    // that shows the surface pixel for pixel has nothing more to do.
-    virtual void PresentImages(const std::vector<PORT_SCALED_IMAGE>&) {}
+    // Follows a Present that showed a picture at `rect`: what it shows, in words, for
+    // assistive technology.
+    virtual void DescribePicture(const RECTANGLE& rect, const std::string& description) = 0;
     virtual void SetButtonStates(int focus_id, int default_id) = 0;
-    // The resolution the framework scales its own pixel measures to for this window, 96
-    // being one to one. A port that scales whole windows itself, or follows no resolution,
-    // says 96.
+    // The resolution the window is drawn at in device pixels, 96 being the templates' own:
+    // the framework lays the window out at it.
     virtual int Dpi() const = 0;
     // After a change of resolution: the controls' font at its new size and their new
     // rectangles, in the order the window was opened with.
@@ -194,6 +186,7 @@ struct PORT_FONT_METRICS
     int pixel_size = 0;
     int alphabet_extent = 0; // width of "A…Za…z" in pixels
     int height = 0;          // ascent + descent
+    int dpi = 96;            // the resolution the points were resolved at
 };
 
 class CPort

@@ -1,15 +1,21 @@
 // Building a Win32 icon from an ICON_IMAGE: a 32-bit colour bitmap with alpha plus its AND mask.
 #include "ui/win32/win32_icon.h"
 
+#include "ui/port/nearest_scale.h"
+
 #include <cstdint>
 #include <vector>
 
-HICON CreateIconFromImage(const ICON_IMAGE& image)
+HICON CreateIconFromImage(const ICON_IMAGE& image, int width, int height)
 {
-    const int width = image.width;
-    const int height = image.height;
-    if (width <= 0 || height <= 0 ||
-        image.pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    if (width <= 0 || height <= 0)
+    {
+        width = image.width;
+        height = image.height;
+    }
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() !=
+            static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
         return nullptr;
 
     BITMAPINFO info{};
@@ -32,7 +38,10 @@ HICON CreateIconFromImage(const ICON_IMAGE& image)
     {
         for (int x = 0; x < width; ++x)
         {
-            const std::uint32_t abgr = image.pixels[static_cast<std::size_t>(y) * width + x];
+            const std::uint32_t abgr =
+                image.pixels[static_cast<std::size_t>(NearestSource(y, image.height, height)) *
+                                 image.width +
+                             NearestSource(x, image.width, width)];
             const std::uint32_t alpha = abgr >> 24;
             // Transparent pixels stay black: the colour is XORed onto the screen under the mask.
             out[static_cast<std::size_t>(y) * width + x] =

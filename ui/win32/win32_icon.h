@@ -5,5 +5,6 @@
 
 #include "ui/resources/icon_image.h"
 
-// A new icon of the image's size; the caller destroys it with DestroyIcon. Null on failure.
-HICON CreateIconFromImage(const ICON_IMAGE& image);
+// A new icon of the image's size, or of width × height with the image stretched by nearest
+// neighbour; the caller destroys it with DestroyIcon. Null on failure.
+HICON CreateIconFromImage(const ICON_IMAGE& image, int width = 0, int height = 0);

@@ -101,6 +101,7 @@ PORT_FONT_METRICS CWin32Port::MeasureFont(const PORT_FONT& font, const std::stri
                                           std::string* warning)
 {
     PORT_FONT_METRICS metrics;
+    metrics.dpi = font.dpi > 0 ? font.dpi : m_dpi;
     metrics.pixel_size = PixelSize(font);
     PORT_FONT resolved = font;
     resolved.pixel_size = metrics.pixel_size;

@@ -7,6 +7,7 @@
 #include "ui/win32/win32_text.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -40,16 +41,6 @@ RECT ToRect(const RECTANGLE& r)
     return RECT{r.left, r.top, r.right, r.bottom};
 }
 
-// 0x00BBGGRR, red in the lowest byte, to the 0x00RRGGBB that a BGRX pixel reads as.
-std::uint32_t ToBgrx(SCREEN_COLOR color)
-{
-    return (color & 0xFF) << 16 | (color & 0xFF00) | (color >> 16 & 0xFF);
-}
-
-COLORREF FromBgrx(std::uint32_t pixel)
-{
-    return RGB(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF);
-}
 
 // The window's own resolution where the system has one per window (Windows 10 1607 and
 // later, for a program that declares itself aware of it), else the screen's.
@@ -198,7 +189,8 @@ bool CWin32Window::CreateControls(const PORT_WINDOW_DESC& desc, HFONT font)
         }
         if (control.kind == CONTROL_ICON && control.icon != nullptr)
         {
-            created.icon = CreateIconFromImage(*control.icon);
+            created.image = control.icon;
+            created.icon = CreateIconFromImage(*control.icon, r.Width(), r.Height());
             SendMessageW(created.hwnd, STM_SETICON, reinterpret_cast<WPARAM>(created.icon), 0);
         }
         m_controls.push_back(created);
@@ -257,15 +249,11 @@ void CWin32Window::ResizeBitmap(int width, int height)
 
 void CWin32Window::CopyToBitmap(const CSurface& surface, const RECTANGLE& area)
 {
-    const SCREEN_COLOR* source = surface.Pixels();
-    const int width = surface.Width();
+    // A surface pixel is a 32-bit DIB's: rows copy as they are.
+    const std::size_t bytes = static_cast<std::size_t>(area.Width()) * sizeof(SURFACE_PIXEL);
     for (int y = area.top; y < area.bottom; ++y)
-    {
-        const SCREEN_COLOR* from = source + static_cast<std::size_t>(y) * width;
-        std::uint32_t* to = m_bits + static_cast<std::size_t>(y) * width;
-        for (int x = area.left; x < area.right; ++x)
-            to[x] = ToBgrx(from[x]);
-    }
+        std::memcpy(m_bits + static_cast<std::size_t>(y) * m_bitmap_width + area.left,
+                    surface.Row(y) + area.left, bytes);
 }
 
 void CWin32Window::Present(const CSurface& surface, const RECTANGLE& changed)
@@ -323,8 +311,8 @@ HBRUSH CWin32Window::ControlBrush(HWND control, HDC dc)
         ScreenToClient(m_hwnd, &corner);
         if (m_bits != nullptr && corner.x >= 0 && corner.y >= 0 && corner.x < m_bitmap_width &&
             corner.y < m_bitmap_height)
-            color =
-                FromBgrx(m_bits[static_cast<std::size_t>(corner.y) * m_bitmap_width + corner.x]);
+            color = FromSurfacePixel(
+                m_bits[static_cast<std::size_t>(corner.y) * m_bitmap_width + corner.x]);
     }
     if (m_control_brush == nullptr || m_control_brush_color != color)
     {
@@ -353,11 +341,21 @@ void CWin32Window::LayOut(const PORT_FONT& font, const std::vector<RECTANGLE>& c
     HFONT handle = m_port->Font(font);
     for (std::size_t i = 0; i < m_controls.size() && i < control_rects.size(); ++i)
     {
+        CONTROL& control = m_controls[i];
         const RECTANGLE& r = control_rects[i];
-        SendMessageW(m_controls[i].hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(handle), FALSE);
-        MoveWindow(m_controls[i].hwnd, r.left, r.top, r.Width(), r.Height(), TRUE);
+        SendMessageW(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(handle), FALSE);
+        MoveWindow(control.hwnd, r.left, r.top, r.Width(), r.Height(), TRUE);
+        if (control.image != nullptr)
+        {
+            HICON icon = CreateIconFromImage(*control.image, r.Width(), r.Height());
+            SendMessageW(control.hwnd, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+            ReplaceIcon(&control.icon, icon);
+        }
     }
 }
+
+// The picture is part of the client area, which the system's accessibility reads as a whole.
+void CWin32Window::DescribePicture(const RECTANGLE&, const std::string&) {}
 
 void CWin32Window::ApplyFocus()
 {

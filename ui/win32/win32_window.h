@@ -31,6 +31,7 @@ public:
     void Show() override;
     void SetIcons(const ICON_IMAGE* large, const ICON_IMAGE* small) override;
     void Present(const CSurface& surface, const RECTANGLE& changed) override;
+    void DescribePicture(const RECTANGLE& rect, const std::string& description) override;
     void SetButtonStates(int focus_id, int default_id) override;
     int Dpi() const override { return m_dpi; }
     void LayOut(const PORT_FONT& font, const std::vector<RECTANGLE>& control_rects) override;
@@ -51,7 +52,8 @@ private:
         int id = 0;
         PORT_CONTROL_KIND kind = CONTROL_TEXT;
         HWND hwnd = nullptr;
-        HICON icon = nullptr; // owned, for CONTROL_ICON
+        HICON icon = nullptr;                // owned, for CONTROL_ICON
+        const ICON_IMAGE* image = nullptr;   // what `icon` is drawn from
     };
 
     // Keys typed while a button has the focus reach the dialog, which decides what they do.
@@ -79,7 +81,7 @@ private:
     int m_focus_id = 0;
     wchar_t m_pending_high = 0;
 
-    // The client surface as the screen shows it: 32-bit BGRX rows, top to bottom.
+    // The client surface as the screen shows it: its rows, top to bottom.
     HDC m_bitmap_dc = nullptr;
     HBITMAP m_bitmap = nullptr;
     HGDIOBJ m_old_bitmap = nullptr;

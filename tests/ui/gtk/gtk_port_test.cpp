@@ -421,9 +421,9 @@ TEST_F(GtkPortTest, AFocusMoveOfGtksOwnReachesTheFramework)
     // What the toolkit's accessible object does when a screen reader asks for the focus.
     atk_component_grab_focus(ATK_COMPONENT(gtk_widget_get_accessible(Gtk(window)->Control(1000))));
     EXPECT_EQ(recorder.focus_moves, std::vector<int>{1000});
-    // Scaled by the port itself, the window never leaves the framework's 96 DPI.
+    // The test's display is at 96 DPI, and stays there.
     EXPECT_EQ(window->Dpi(), 96);
-    EXPECT_EQ(recorder.dpi_changes, 0);
+    EXPECT_TRUE(recorder.dpi_changes.empty());
 }
 
 // The focus cue shows in the active window only, as on Windows.
@@ -678,9 +678,10 @@ TEST_F(GtkPortTest, SystemMenuShowsItsItemsAsGivenAndAltF4AndNoMoveWithoutAWindo
     EXPECT_TRUE(seen[2].sensitive);
 }
 
-// The display's scale changes while the program runs (a desktop's setting, a move to
-// another monitor): the whole window lays itself out again, client pixels unchanged.
-TEST_F(GtkPortTest, ScaleChangeWhileRunningLaysTheWindowOutAgain)
+// The display's resolution changes while the program runs (a desktop's setting, a move to
+// another monitor): the framework hears of it, and the client takes the size it had at the
+// new resolution, in device pixels; back again, it is the size it was.
+TEST_F(GtkPortTest, ResolutionChangeWhileRunningReachesTheFrameworkAndResizes)
 {
     CPortEventRecorder recorder;
     CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
@@ -688,27 +689,27 @@ TEST_F(GtkPortTest, ScaleChangeWhileRunningLaysTheWindowOutAgain)
     GdkScreen* screen = gdk_screen_get_default();
     const double before = gdk_screen_get_resolution(screen);
     gdk_screen_set_resolution(screen, 144.0);
-    EXPECT_DOUBLE_EQ(Gtk(window)->Scale(), 1.5);
-    const bool relaid = PumpUntil(
+    EXPECT_EQ(window->Dpi(), 144);
+    EXPECT_EQ(recorder.dpi_changes, std::vector<int>{144});
+    // 571 x 444 at 96 DPI is 856.5 x 666 at 144, rounded to the nearest.
+    const bool resized = PumpUntil(
         [&]
         {
             int width = 0, height = 0;
             s_user->Size(XIdOf(window), &width, &height);
-            GtkAllocation render;
-            gtk_widget_get_allocation(Gtk(window)->Control(1000), &render);
-            return width == 857 && height == 666 && render.x == 18 && render.y == 120 &&
-                   render.width == 134 && render.height == 69;
+            return width == 857 && height == 666 && !recorder.resizes.empty() &&
+                   recorder.resizes.back() == std::make_pair(857, 666);
         });
     gdk_screen_set_resolution(screen, before);
-    EXPECT_TRUE(relaid) << "the window and Render are not at 1.5 times their client pixels";
-    // The framework's client size did not change: no resize reaches it.
-    EXPECT_TRUE(recorder.resizes.empty());
+    EXPECT_TRUE(resized) << "the client is not at its size at 144 DPI";
+    EXPECT_EQ(recorder.dpi_changes, (std::vector<int>{144, 96}));
     EXPECT_TRUE(PumpUntil(
         [&]
         {
             int width = 0, height = 0;
             s_user->Size(XIdOf(window), &width, &height);
-            return width == CLIENT_WIDTH && height == CLIENT_HEIGHT;
+            return width == CLIENT_WIDTH && height == CLIENT_HEIGHT &&
+                   recorder.resizes.back() == std::make_pair(CLIENT_WIDTH, CLIENT_HEIGHT);
         }));
 }
 
@@ -719,11 +720,7 @@ TEST_F(GtkPortTest, StretchedPictureHasANamedImageOverIt)
     CPortEventRecorder recorder;
     CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
     ASSERT_NE(window, nullptr);
-    const std::vector<std::uint8_t> source(4 * 4 * 4, 200);
-    window->PresentImages({{{120, 10, 544, 434},
-                            {120, 10, 544, 434},
-                            {source.data(), 4, 4, 16},
-                            "the start gradient"}});
+    window->DescribePicture({120, 10, 544, 434}, "the start gradient");
     GtkWidget* picture = Gtk(window)->Picture();
     ASSERT_TRUE(PumpUntil(
         [&]
@@ -836,8 +833,8 @@ TEST_F(GtkPortProcessTest, LostServerEndsTheProcessWithOneLine)
         testing::ExitedWithCode(1), "^[^\n]*: lost the connection to the X server\n$");
 }
 
-// At 144 DPI the framework still lays out in client pixels; the window is 1.5 times larger.
-TEST_F(GtkPortProcessTest, XftDpiScalesTheWindowNotTheFrameworksMetrics)
+// At 144 DPI the font is measured at 144 DPI, in device pixels, and the window is at 144.
+TEST_F(GtkPortProcessTest, XftDpiIsTheResolutionTheFontIsMeasuredAndTheWindowDrawnAt)
 {
     if (!CXvfbServer::Installed())
         GTEST_SKIP() << "Xvfb is not installed";
@@ -856,9 +853,10 @@ TEST_F(GtkPortProcessTest, XftDpiScalesTheWindowNotTheFrameworksMetrics)
                 TestPort().MeasureFont({DIALOG_FACE, 9, 0}, "OK", &warning);
             CPortEventRecorder recorder;
             auto window = TestPort().OpenWindow(RenderDialogDesc(), &recorder, &error);
-            const bool scaled = Gtk(window.get())->Scale() == 1.5;
-            _exit(metrics.pixel_size == 12 && metrics.height == 13 && scaled ? 0 : 1);
+            std::fprintf(stderr, "%d %d %d %d", metrics.dpi, metrics.pixel_size,
+                         window->Dpi(), Gtk(window.get())->Scale());
+            _exit(0);
         },
-        testing::ExitedWithCode(0), "");
+        testing::ExitedWithCode(0), "^144 18 144 1$");
 }
 } // namespace

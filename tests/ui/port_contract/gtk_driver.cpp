@@ -201,8 +201,8 @@ public:
             {
                 // The 24-bit TrueColor visual: 0xRRGGBB.
                 const unsigned long pixel = XGetPixel(image, x, y);
-                surface.Pixels()[y * attributes.width + x] =
-                    MakeScreenColor(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF);
+                surface.Set(x, y,
+                            MakeScreenColor(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF));
             }
         XDestroyImage(image);
         return surface;

@@ -328,7 +328,7 @@ TEST_P(PortContract, ControlsAreDrawnAtTheirRectanglesOverTheSurface)
     CSurface& surface = shown.log->surface;
     for (int y = 0; y < CLIENT_HEIGHT; ++y)
         for (int x = 0; x < CLIENT_WIDTH; ++x)
-            surface.Pixels()[y * CLIENT_WIDTH + x] = Pattern(x, y);
+            surface.Set(x, y, Pattern(x, y));
     shown.window->Present(surface, surface.Bounds());
     ASSERT_TRUE(
         WaitFor("the pattern on the screen",
@@ -376,7 +376,7 @@ TEST_P(PortContract, PresentShowsExactlyTheChangedRectangles)
     CSurface& surface = shown.log->surface;
     for (int y = 0; y < CLIENT_HEIGHT; ++y)
         for (int x = 0; x < CLIENT_WIDTH; ++x)
-            surface.Pixels()[y * CLIENT_WIDTH + x] = Pattern(x, y);
+            surface.Set(x, y, Pattern(x, y));
     // Two changes before the port next draws; the rest of the surface changed too, unasked.
     const RECTANGLE first{130, 60, 330, 200};
     const RECTANGLE second{400, 300, 450, 350};

@@ -8,6 +8,7 @@
 #include "ui/win32/win32_port.h"
 #include "ui/win32/win32_window.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -182,13 +183,9 @@ public:
         GdiFlush();
         capture.Resize(size.width, size.height, 0);
         const auto* pixels = static_cast<const std::uint32_t*>(bits);
-        for (std::size_t i = 0; i < static_cast<std::size_t>(size.width) * size.height; ++i)
-        {
-            // BGRX: 0x00RRGGBB.
-            const std::uint32_t pixel = pixels[i];
-            capture.Pixels()[i] =
-                MakeScreenColor(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF);
-        }
+        // BGRX: 0x00RRGGBB, as a surface holds its pixels.
+        std::copy(pixels, pixels + static_cast<std::size_t>(size.width) * size.height,
+                  capture.Pixels());
         SelectObject(memory_dc, old);
         DeleteObject(bitmap);
         DeleteDC(memory_dc);
