@@ -3,7 +3,7 @@
 
 #include "deadline.h"
 
-#include <cmath>
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,52 +13,73 @@ RGB_PIXEL DialogFace(const CRgbImage& client)
     return client.Width() > 0 && client.Height() > 0 ? client.At(0, 0) : RGB_PIXEL{};
 }
 
-int DISPLAY_SCALE::Device(int client) const
+namespace
 {
-    return device * static_cast<int>(std::lround(client * text));
+// number x numerator / denominator rounded half away from zero, as the dialog manager rounds.
+int MulDiv(int number, int numerator, int denominator)
+{
+    const long long product = static_cast<long long>(number) * numerator;
+    return static_cast<int>((2 * product + (product < 0 ? -denominator : denominator)) /
+                            (2LL * denominator));
+}
+} // namespace
+
+PIXEL_RECT DISPLAY_SCALE::Place(const PIXEL_RECT& dialog_units) const
+{
+    return {MulDiv(dialog_units.x, base_x, 4), MulDiv(dialog_units.y, base_y, 8),
+            MulDiv(dialog_units.width, base_x, 4), MulDiv(dialog_units.height, base_y, 8)};
 }
 
-PIXEL_RECT DISPLAY_SCALE::Device(const PIXEL_RECT& client) const
+int DISPLAY_SCALE::ClientWidth(int dialog_units) const
 {
-    const int left = Device(client.x);
-    const int top = Device(client.y);
-    return {left, top, Device(client.x + client.width) - left,
-            Device(client.y + client.height) - top};
+    return Client(MulDiv(dialog_units, base_x, 4));
+}
+
+int DISPLAY_SCALE::ClientHeight(int dialog_units) const
+{
+    return Client(MulDiv(dialog_units, base_y, 8));
+}
+
+int DISPLAY_SCALE::Scaled(int pixels) const
+{
+    return MulDiv(pixels, dpi, 96);
 }
 
 int DISPLAY_SCALE::Client(int device_size) const
 {
-    const int rounded_up = (device_size + device - 1) / device * device;
-    int client = 0;
-    while (Device(client + 1) <= rounded_up)
-        ++client;
-    return client;
+    return (device_size + device - 1) / device * device;
+}
+
+int DISPLAY_SCALE::ImageSide(int client_width, int client_height) const
+{
+    const int margin = Scaled(IMAGE_MARGIN);
+    const int side =
+        std::min(client_height - 2 * margin, client_width - margin - Scaled(IMAGE_LEFT));
+    return std::max(side, 0);
 }
 
 IMAGE_DIFF CheckDialogView(const CRgbImage& client, FRAME_CONTENT content, DIALOG_LAYOUT layout,
                            const DISPLAY_SCALE& scale, std::optional<RGB_PIXEL> face)
 {
-    // The program lays the dialog out in client pixels and stretches the picture from the
-    // frame buffer straight to its side on the device.
-    const int side = ImageSide(scale.Client(client.Width()), scale.Client(client.Height()));
-    const int left = scale.Device(IMAGE_LEFT);
-    const int top = scale.Device(IMAGE_TOP);
-    const int device_side = scale.Device(side);
-    IMAGE_DIFF diff = CompareAt(client, left, top, ExpectedImage(content, device_side));
+    // The program lays the dialog out in device pixels and stretches the picture from the
+    // frame buffer straight to its side there.
+    const int side = scale.ImageSide(scale.Client(client.Width()), scale.Client(client.Height()));
+    const int left = scale.Scaled(IMAGE_LEFT);
+    const int top = scale.Scaled(IMAGE_TOP);
+    IMAGE_DIFF diff = CompareAt(client, left, top, ExpectedImage(content, side));
     if (!diff.empty())
     {
         diff.first = std::string("the image is not ") + Describe(content) +
-                     " at N = " + std::to_string(side) + " (" + std::to_string(device_side) +
-                     " device pixels): " + std::to_string(diff.mismatches) +
+                     " at N = " + std::to_string(side) + ": " + std::to_string(diff.mismatches) +
                      " pixels differ, first " + diff.first;
         return diff;
     }
-    const PIXEL_RECT image{left, top, device_side, device_side};
+    const PIXEL_RECT image{left, top, side, side};
     // With another font the buttons move and change size, but stay left of the image.
     const std::vector<PIXEL_RECT> drawn =
         layout == LAYOUT_STANDARD
-            ? std::vector<PIXEL_RECT>{scale.Device(OK_BUTTON), scale.Device(CANCEL_BUTTON),
-                                      scale.Device(RENDER_BUTTON), image}
+            ? std::vector<PIXEL_RECT>{scale.Place(OK_BUTTON_DLU), scale.Place(CANCEL_BUTTON_DLU),
+                                      scale.Place(RENDER_BUTTON_DLU), image}
             : std::vector<PIXEL_RECT>{PIXEL_RECT{0, 0, left, client.Height()}, image};
     const RGB_PIXEL expected_face = face.value_or(DialogFace(client));
     diff = CompareOutside(client, drawn, expected_face);

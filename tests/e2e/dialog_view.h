@@ -30,21 +30,47 @@ inline constexpr std::chrono::milliseconds EXIT_TIMEOUT{5000};
 // top-left pixel, which no control and no picture ever covers; black for an empty client.
 RGB_PIXEL DialogFace(const CRgbImage& client);
 
-// How the program shows its client pixels on a scaled display. Text scales by `text`
-// (Xft.dpi / 96): an edge at client pixel x lies at round(x × text) in GTK's coordinates, and
-// a picture of side n has the side round(n × text). GDK then multiplies those by its integer
-// `device` scale (GDK_SCALE, or a Wayland output's scale) and rounds a device size up to whole
-// GTK pixels.
+// How the program lays its dialog out on a display of `dpi` device pixels an inch: in device
+// pixels, its dialog units from the base units of the dialog font measured there (IPA P Gothic
+// at 9 points: 7 x 13 at 96 DPI, 11 x 20 at 144, 14 x 26 at 192), and the picture's origin and
+// margins of 120 and 10 pixels at 96 DPI scaled by dpi / 96. GDK's integer `device` scale makes
+// a window's side a whole number of GTK pixels, `device` device pixels each.
 struct DISPLAY_SCALE
 {
-    double text = 1.0;
+    int dpi = 96;
     int device = 1;
+    int base_x = 7;
+    int base_y = 13;
 
-    int Device(int client) const;
-    PIXEL_RECT Device(const PIXEL_RECT& client) const;
-    // The client size that a device size shows: the largest whose edge still fits.
+    // A rectangle of the template, in dialog units, in device pixels.
+    PIXEL_RECT Place(const PIXEL_RECT& dialog_units) const;
+    // A client of the template's size in dialog units, as the window shows it.
+    int ClientWidth(int dialog_units) const;
+    int ClientHeight(int dialog_units) const;
+    // A measure of `pixels` at 96 DPI at this resolution.
+    int Scaled(int pixels) const;
+    // The client size that a window's device size holds: whole GTK pixels.
     int Client(int device_size) const;
+    // The picture's side in a client of this device size.
+    int ImageSide(int client_width, int client_height) const;
 };
+
+// The scales the tests run at: the templates' own, 1.5 and 2 times it, and 2 times it with
+// GDK's scale of 2.
+inline constexpr DISPLAY_SCALE SCALE_1X{96, 1, 7, 13};
+inline constexpr DISPLAY_SCALE SCALE_1_5X{144, 1, 11, 20};
+inline constexpr DISPLAY_SCALE SCALE_2X{192, 1, 14, 26};
+inline constexpr DISPLAY_SCALE SCALE_2X_GDK{192, 2, 14, 26};
+
+// The render dialog's template (326 x 273) and its buttons, and the About box (235 x 55),
+// in dialog units.
+inline constexpr int MAIN_DIALOG_CX = 326;
+inline constexpr int MAIN_DIALOG_CY = 273;
+inline constexpr PIXEL_RECT OK_BUTTON_DLU{7, 7, 50, 14};
+inline constexpr PIXEL_RECT CANCEL_BUTTON_DLU{7, 28, 50, 14};
+inline constexpr PIXEL_RECT RENDER_BUTTON_DLU{7, 49, 51, 28};
+inline constexpr int ABOUT_DIALOG_CX = 235;
+inline constexpr int ABOUT_DIALOG_CY = 55;
 
 enum DIALOG_LAYOUT
 {

@@ -101,7 +101,7 @@ TEST_F(QuorleE2e, RenderShowsSphereAndSavesScreenshot)
 {
     auto quorle = Start();
     quorle->WaitForImage(FRAME_GRADIENT);
-    quorle->Click(RENDER_BUTTON);
+    quorle->Click(RENDER_BUTTON_DLU);
     const CRgbImage client = quorle->WaitForImage(FRAME_SPHERE);
     // The disc is centred in the square; the corners are background.
     EXPECT_EQ(client.At(120 + 212, 10 + 212), SPHERE);
@@ -130,7 +130,7 @@ TEST_P(QuorleResize, RedrawsImageAtNewSize)
     quorle->WaitForImage(FRAME_GRADIENT);
     if (c.render_first)
     {
-        quorle->Click(RENDER_BUTTON);
+        quorle->Click(RENDER_BUTTON_DLU);
         quorle->WaitForImage(FRAME_SPHERE);
     }
     quorle->X().Resize(quorle->MainWindow(), c.width, c.height, IMAGE_TIMEOUT);
@@ -187,7 +187,7 @@ TEST_P(QuorleSystemMenu, AboutItemOpensAboutBoxAndDialogStillWorks)
     ASSERT_TRUE(quorle->Running()) << quorle->Context();
 
     quorle->FocusMain();
-    quorle->Click(RENDER_BUTTON);
+    quorle->Click(RENDER_BUTTON_DLU);
     quorle->WaitForImage(FRAME_SPHERE);
 }
 
@@ -225,7 +225,7 @@ TEST_F(QuorleE2e, EscapeClosesOpenMenuButNotDialog)
     // the click for its own.
     ASSERT_TRUE(WaitUntil([&] { return !quorle->X().KeyboardGrabbed(); }, IMAGE_TIMEOUT))
         << "the menu kept the keyboard";
-    quorle->Click(RENDER_BUTTON);
+    quorle->Click(RENDER_BUTTON_DLU);
     quorle->WaitForImage(FRAME_SPHERE);
 }
 
@@ -235,7 +235,7 @@ TEST_F(QuorleE2e, EnterPressesFocusedRenderButtonInsteadOfOk)
     quorle->WaitForImage(FRAME_GRADIENT);
     quorle->FocusMain();
     // The click moves the focus to Render, and a focused push button takes Enter.
-    quorle->Click(RENDER_BUTTON);
+    quorle->Click(RENDER_BUTTON_DLU);
     quorle->WaitForImage(FRAME_SPHERE);
     quorle->X().Key("Return");
     // Had Enter pressed OK, the dialog would be gone: a resize after it still shows the
@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CLOSER{"Enter", [](CQuorleSession& q) { q.X().Key("Return"); }},
                       CLOSER{"CloseBox",
                              [](CQuorleSession& q) { q.X().SendCloseBox(q.MainWindow()); }},
-                      CLOSER{"OkButton", [](CQuorleSession& q) { q.Click(OK_BUTTON); }},
-                      CLOSER{"CancelButton", [](CQuorleSession& q) { q.Click(CANCEL_BUTTON); }}),
+                      CLOSER{"OkButton", [](CQuorleSession& q) { q.Click(OK_BUTTON_DLU); }},
+                      CLOSER{"CancelButton", [](CQuorleSession& q) { q.Click(CANCEL_BUTTON_DLU); }}),
     [](const auto& info) { return std::string(info.param.name); });
 } // namespace

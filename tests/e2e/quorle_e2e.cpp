@@ -99,7 +99,7 @@ int Demo(const std::string& screenshot, const std::string& program)
     const CStillToolkitSettings settings;
     CQuorleSession quorle(server.DisplayName(), program, settings.Environment());
     quorle.WaitForImage(FRAME_GRADIENT);
-    quorle.Click(RENDER_BUTTON);
+    quorle.Click(RENDER_BUTTON_DLU);
     WritePng(screenshot, quorle.WaitForImage(FRAME_SPHERE));
     Close(quorle);
     std::printf("%s\n", screenshot.c_str());
@@ -208,7 +208,7 @@ int Bench(int runs, const std::vector<std::string>& programs)
             quorle.WaitForImage(FRAME_GRADIENT);
             figures[i].to_gradient.push_back(quorle.MillisecondsSinceStart());
             const double clicked = quorle.MillisecondsSinceStart();
-            quorle.Click(RENDER_BUTTON);
+            quorle.Click(RENDER_BUTTON_DLU);
             quorle.WaitForImage(FRAME_SPHERE);
             figures[i].to_sphere.push_back(quorle.MillisecondsSinceStart() - clicked);
             figures[i].peak_mib.push_back(ReadProcessMemory(quorle.Pid()).peak_kb / 1024.0);

@@ -49,7 +49,7 @@ CRgbImage CQuorleSession::WaitForImage(FRAME_CONTENT content, DIALOG_LAYOUT layo
     // Only a client that showed a picture proves the window was painted: one too small for
     // it shows nothing but face, which a window not yet painted (black) matches as well.
     if (!m_face_seen &&
-        ImageSide(m_scale.Client(client.Width()), m_scale.Client(client.Height())) > 0)
+        m_scale.ImageSide(m_scale.Client(client.Width()), m_scale.Client(client.Height())) > 0)
         m_face_seen = m_face;
     return client;
 }
@@ -67,7 +67,7 @@ std::vector<WINDOW_ID> CQuorleSession::Popups()
 
 void CQuorleSession::Click(const PIXEL_RECT& button)
 {
-    const PIXEL_RECT device = m_scale.Device(button);
+    const PIXEL_RECT device = m_scale.Place(button);
     m_x->Click(m_main, device.x + device.width / 2, device.y + device.height / 2);
 }
 

@@ -43,7 +43,7 @@ public:
     void SetScale(const DISPLAY_SCALE& scale) { m_scale = scale; }
     const DISPLAY_SCALE& Scale() const { return m_scale; }
 
-    // A left click at the centre of `button`, given in client pixels.
+    // A left click at the centre of `button`, given in dialog units.
     void Click(const PIXEL_RECT& button);
     // The popup menus open now, leaving out those of others (a window manager's) that were
     // there before the program started.

@@ -1,6 +1,6 @@
-// End to end on scaled displays: text at 144 and 192 DPI (Xft.dpi) and GDK's integer scale.
-// The whole dialog grows as one piece; the picture is stretched from the frame buffer to its
-// device size, so it stays beside the buttons, uncovered, at any scale.
+// End to end on scaled displays: 144 and 192 DPI (Xft.dpi) and GDK's integer scale. The dialog
+// is laid out in device pixels at the display's resolution, from the font measured there; the
+// picture is stretched once from the frame buffer, beside the buttons, uncovered, at any scale.
 #include "deadline.h"
 #include "icon_source.h"
 #include "png_writer.h"
@@ -30,11 +30,9 @@ void PrintTo(const SCALE_CASE& c, std::ostream* out)
     *out << c.name;
 }
 
-// The About box's icon control: the template's (11, 17) at base units 7 x 13, and the
-// 32 x 32 image at its own size.
-constexpr PIXEL_RECT ABOUT_ICON{19, 28, 32, 32};
-constexpr int ABOUT_WIDTH = 411;
-constexpr int ABOUT_HEIGHT = 89;
+// The About box's icon control at the template's (11, 17), the 32 x 32 image at 96 DPI.
+constexpr PIXEL_RECT ABOUT_ICON_DLU{11, 17, 0, 0};
+constexpr int ICON_SIDE = 32;
 
 class QuorleScaled : public ::testing::TestWithParam<SCALE_CASE>
 {
@@ -55,23 +53,22 @@ protected:
     std::unique_ptr<CQuorleSession> m_quorle;
 };
 
-TEST_P(QuorleScaled, DialogGrowsAsOnePieceAndThePictureIsStretchedFromTheBuffer)
+TEST_P(QuorleScaled, DialogIsLaidOutAtTheResolutionAndThePictureStretchedOnce)
 {
     const DISPLAY_SCALE& scale = m_quorle->Scale();
     int width = 0, height = 0;
     m_quorle->X().Size(m_quorle->MainWindow(), &width, &height);
-    EXPECT_EQ(width, scale.Device(START_CLIENT_WIDTH));
-    EXPECT_EQ(height, scale.Device(START_CLIENT_HEIGHT));
+    EXPECT_EQ(width, scale.ClientWidth(MAIN_DIALOG_CX));
+    EXPECT_EQ(height, scale.ClientHeight(MAIN_DIALOG_CY));
     // The check compares the picture at its device side, with nothing over it, and the face
     // everywhere but the buttons at their scaled rectangles.
     m_quorle->WaitForImage(FRAME_GRADIENT);
-    m_quorle->Click(RENDER_BUTTON);
+    m_quorle->Click(RENDER_BUTTON_DLU);
     const CRgbImage client = m_quorle->WaitForImage(FRAME_SPHERE);
     WritePng(std::string(QUORLE_E2E_SCREENSHOT_DIR) + "/" + GetParam().screenshot, client);
 
-    // Any device size: the picture follows the client size it shows, here one pixel short of
-    // the next (620 x 470 client pixels).
-    m_quorle->X().Resize(m_quorle->MainWindow(), scale.Device(620) + 1, scale.Device(470) + 1,
+    // Any device size: the picture follows the client size it shows, here an odd one.
+    m_quorle->X().Resize(m_quorle->MainWindow(), scale.Scaled(620) + 1, scale.Scaled(470) + 1,
                          std::chrono::milliseconds(2000));
     m_quorle->WaitForImage(FRAME_SPHERE);
     m_quorle->FocusMain();
@@ -91,8 +88,8 @@ TEST_P(QuorleScaled, AboutBoxAndItsIconScaleToo)
     const WINDOW_ID about = m_quorle->X().WaitForTitle(ABOUT_TITLE, IMAGE_TIMEOUT);
     int width = 0, height = 0;
     m_quorle->X().Size(about, &width, &height);
-    EXPECT_EQ(width, scale.Device(ABOUT_WIDTH));
-    EXPECT_EQ(height, scale.Device(ABOUT_HEIGHT));
+    EXPECT_EQ(width, scale.ClientWidth(ABOUT_DIALOG_CX));
+    EXPECT_EQ(height, scale.ClientHeight(ABOUT_DIALOG_CY));
 
     // The 32 x 32 image drawn at the device size by nearest neighbour, on the face where it
     // is transparent.
@@ -101,7 +98,8 @@ TEST_P(QuorleScaled, AboutBoxAndItsIconScaleToo)
     const auto image = std::find_if(source.images.begin(), source.images.end(),
                                     [](const ICON_SOURCE_IMAGE& i) { return i.width == 32; });
     ASSERT_NE(image, source.images.end());
-    const PIXEL_RECT icon = scale.Device(ABOUT_ICON);
+    const PIXEL_RECT corner = scale.Place(ABOUT_ICON_DLU);
+    const PIXEL_RECT icon{corner.x, corner.y, scale.Scaled(ICON_SIDE), scale.Scaled(ICON_SIDE)};
     CRgbImage expected(icon.width, icon.height);
     for (int y = 0; y < icon.height; ++y)
         for (int x = 0; x < icon.width; ++x)
@@ -133,10 +131,11 @@ TEST_P(QuorleScaled, AboutBoxAndItsIconScaleToo)
 INSTANTIATE_TEST_SUITE_P(
     Displays, QuorleScaled,
     ::testing::Values(
-        SCALE_CASE{"Dpi96", "", {}, {1.0, 1}, "screenshot-1x.png"},
-        SCALE_CASE{"Dpi144", "Xft.dpi:\t144\n", {}, {1.5, 1}, "screenshot-1.5x.png"},
-        SCALE_CASE{"Dpi192", "Xft.dpi:\t192\n", {}, {2.0, 1}, "screenshot-2x.png"},
-        // Text at 96 DPI, everything at twice the pixels.
-        SCALE_CASE{"GdkScale2", "", {{"GDK_SCALE", "2"}}, {1.0, 2}, "screenshot-gdk-scale-2.png"}),
+        SCALE_CASE{"Dpi96", "", {}, SCALE_1X, "screenshot-1x.png"},
+        SCALE_CASE{"Dpi144", "Xft.dpi:\t144\n", {}, SCALE_1_5X, "screenshot-1.5x.png"},
+        SCALE_CASE{"Dpi192", "Xft.dpi:\t192\n", {}, SCALE_2X, "screenshot-2x.png"},
+        // Text at 96 DPI and GDK's scale of 2: 192 device pixels an inch.
+        SCALE_CASE{"GdkScale2", "", {{"GDK_SCALE", "2"}}, SCALE_2X_GDK,
+                   "screenshot-gdk-scale-2.png"}),
     [](const auto& info) { return std::string(info.param.name); });
 } // namespace

@@ -54,7 +54,7 @@ TEST_P(QuorleThemed, FaceAndTextFollowTheThemeAndThePictureDoesNot)
             text += (c.light_text ? difference > 100 : difference < -100) ? 1 : 0;
         }
     EXPECT_GT(text, 10) << "no " << (c.light_text ? "light" : "dark") << " text on OK";
-    quorle.Click(RENDER_BUTTON);
+    quorle.Click(RENDER_BUTTON_DLU);
     quorle.WaitForImage(FRAME_SPHERE);
 }
 

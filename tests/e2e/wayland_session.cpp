@@ -86,7 +86,7 @@ CRgbImage CWaylandSession::WaitForImage(FRAME_CONTENT content, int scale,
     try
     {
         return WaitForDialogView([this] { return Capture(WaitForView(MAIN_TITLE)); }, content,
-                                 LAYOUT_STANDARD, DISPLAY_SCALE{1.0, scale}, timeout);
+                                 LAYOUT_STANDARD, scale == 2 ? SCALE_2X_GDK : SCALE_1X, timeout);
     }
     catch (const std::exception& e)
     {

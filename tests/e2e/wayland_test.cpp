@@ -203,8 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
         CLOSER{"CompositorClose", [](CWaylandSession& q) { q.Kill(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// An output of two device pixels to a logical one: the dialog keeps its logical size and
-// draws everything, the picture included, at the device's.
+// An output of two device pixels to a logical one: the dialog is laid out at 192 DPI in device
+// pixels, the picture included, and the compositor sees half of that.
 class QuorleWaylandScaled : public QuorleWayland
 {
 protected:
@@ -215,10 +215,10 @@ TEST_F(QuorleWaylandScaled, DrawsAtDeviceSizeWithNothingCovered)
 {
     auto quorle = Start();
     const SWAY_VIEW view = quorle->WaitForView(MAIN_TITLE);
-    EXPECT_EQ(view.rect.width, START_CLIENT_WIDTH);
-    EXPECT_EQ(view.rect.height, START_CLIENT_HEIGHT);
+    EXPECT_EQ(view.rect.width, SCALE_2X_GDK.ClientWidth(MAIN_DIALOG_CX) / 2);
+    EXPECT_EQ(view.rect.height, SCALE_2X_GDK.ClientHeight(MAIN_DIALOG_CY) / 2);
     const CRgbImage client = quorle->WaitForImage(FRAME_GRADIENT, 2);
-    EXPECT_EQ(client.Width(), 2 * START_CLIENT_WIDTH);
+    EXPECT_EQ(client.Width(), SCALE_2X_GDK.ClientWidth(MAIN_DIALOG_CX));
     quorle->Atspi().Press(MAIN_TITLE, "Render");
     quorle->WaitForImage(FRAME_SPHERE, 2);
 }

@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
         LOST_SERVER_CASE{"Idle",
                          [](CQuorleSession& q, CDesktop&)
                          {
-                             q.Click(RENDER_BUTTON);
+                             q.Click(RENDER_BUTTON_DLU);
                              q.WaitForImage(FRAME_SPHERE);
                          }},
         LOST_SERVER_CASE{"AboutBoxOpen",
@@ -895,7 +895,7 @@ TEST_P(ExtremeSize, DrawsOnlyInsideTheClientAreaAndRecovers)
     const CRgbImage before = desktop.CaptureScreen();
     CQuorleSession quorle(server.DisplayName(), QUORLE_PROGRAM);
     quorle.WaitForImage(FRAME_GRADIENT);
-    quorle.Click(RENDER_BUTTON);
+    quorle.Click(RENDER_BUTTON_DLU);
     quorle.WaitForImage(FRAME_SPHERE);
 
     // Without a window manager the server resizes at once, as xdotool windowsize does.
@@ -1003,7 +1003,7 @@ TEST_P(QueuedMenuInput, EscapeStillCancelsAndNothingCrashes)
     // Whatever followed Escape must neither crash quorle nor choose an item (C is Close).
     // The click comes after all of it: the sphere shows that quorle went on past them.
     quorle.X().Focus(quorle.MainWindow());
-    quorle.Click(RENDER_BUTTON);
+    quorle.Click(RENDER_BUTTON_DLU);
     quorle.WaitForImage(FRAME_SPHERE);
 }
 

@@ -13,6 +13,7 @@
 #include "ui/port/report.h"
 
 #include <gtk/gtk.h>
+#include <hb-ot.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -59,6 +60,30 @@ std::string Environment(const char* name)
 {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
+}
+
+// The font's height as Windows gives a dialog font's (its text metrics' height): the Windows
+// ascent and descent of its OS/2 table at `pixels`, each rounded. 0 for a font without them.
+int WindowsHeight(PangoContext* context, const PangoFontDescription* description, int pixels)
+{
+    PangoFont* font = pango_context_load_font(context, description);
+    if (font == nullptr)
+        return 0;
+    hb_face_t* face = hb_font_get_face(pango_font_get_hb_font(font));
+    // A font of the face at one unit a pixel reads the table's own values.
+    hb_font_t* units = hb_font_create(face);
+    hb_position_t ascent = 0, descent = 0;
+    const bool found =
+        hb_ot_metrics_get_position(units, HB_OT_METRICS_TAG_HORIZONTAL_CLIPPING_ASCENT, &ascent) &&
+        hb_ot_metrics_get_position(units, HB_OT_METRICS_TAG_HORIZONTAL_CLIPPING_DESCENT, &descent);
+    const long long em = hb_face_get_upem(face);
+    hb_font_destroy(units);
+    g_object_unref(font);
+    if (!found || em <= 0)
+        return 0;
+    const auto at_size = [&](long long units_value)
+    { return static_cast<int>((2 * std::llabs(units_value) * pixels + em) / (2 * em)); };
+    return at_size(ascent) + at_size(descent);
 }
 
 // GDK's scale on the default screen, where new windows open.
@@ -167,10 +192,16 @@ PORT_FONT_METRICS CGtkPort::MeasureFont(const PORT_FONT& font, const std::string
     PangoRectangle extent;
     pango_layout_get_pixel_extents(layout, nullptr, &extent);
     metrics.alphabet_extent = extent.width;
-    PangoFontMetrics* font_metrics = pango_context_get_metrics(context, description, nullptr);
-    metrics.height = PANGO_PIXELS_CEIL(pango_font_metrics_get_ascent(font_metrics)) +
-                     PANGO_PIXELS_CEIL(pango_font_metrics_get_descent(font_metrics));
-    pango_font_metrics_unref(font_metrics);
+    // The dialog's vertical base unit is the height Windows measures, which may be a pixel
+    // more than the typographic ascent and descent at larger sizes.
+    metrics.height = WindowsHeight(context, description, metrics.pixel_size);
+    if (metrics.height <= 0)
+    {
+        PangoFontMetrics* font_metrics = pango_context_get_metrics(context, description, nullptr);
+        metrics.height = PANGO_PIXELS_CEIL(pango_font_metrics_get_ascent(font_metrics)) +
+                         PANGO_PIXELS_CEIL(pango_font_metrics_get_descent(font_metrics));
+        pango_font_metrics_unref(font_metrics);
+    }
     g_object_unref(layout);
     pango_font_description_free(description);
     g_object_unref(context);

@@ -174,34 +174,50 @@ void CGtkWindow::PlaceControls()
 {
     for (CONTROL& control : m_controls)
     {
-        const int x = ToGtk(control.rect.left);
-        const int y = ToGtk(control.rect.top);
-        gtk_fixed_move(GTK_FIXED(m_area), control.widget, x, y);
-        gtk_widget_set_size_request(control.widget, ToGtk(control.rect.right) - x,
-                                    ToGtk(control.rect.bottom) - y);
         if (control.kind == CONTROL_ICON)
+        {
             SetIconImage(control);
+            continue;
+        }
+        // Where an edge falls inside a GTK pixel the control stops short of it: it covers its
+        // rectangle at most, never a neighbour's pixels.
+        const int x = GtkSize(control.rect.left);
+        const int y = GtkSize(control.rect.top);
+        gtk_fixed_move(GTK_FIXED(m_area), control.widget, x, y);
+        gtk_widget_set_size_request(control.widget, std::max(ToGtk(control.rect.right) - x, 0),
+                                    std::max(ToGtk(control.rect.bottom) - y, 0));
     }
 }
 
-// Drawn from the resource image at the control's device size by nearest neighbour, as the
-// framework draws icons: any alpha above 0 is opaque.
+// Drawn from the resource image at the control's device rectangle by nearest neighbour, as
+// the framework draws icons (any alpha above 0 is opaque), in an image of whole GTK pixels
+// around it that is transparent elsewhere.
 void CGtkWindow::SetIconImage(CONTROL& control)
 {
     const ICON_IMAGE* icon = control.icon;
+    const RECTANGLE& rect = control.rect;
+    const int left = ToGtk(rect.left);
+    const int top = ToGtk(rect.top);
+    const int right = GtkSize(rect.right);
+    const int bottom = GtkSize(rect.bottom);
+    gtk_fixed_move(GTK_FIXED(m_area), control.widget, left, top);
+    gtk_widget_set_size_request(control.widget, std::max(right - left, 0),
+                                std::max(bottom - top, 0));
     if (icon == nullptr || icon->width <= 0 || icon->height <= 0 ||
-        icon->pixels.size() != static_cast<std::size_t>(icon->width) * icon->height)
+        icon->pixels.size() != static_cast<std::size_t>(icon->width) * icon->height ||
+        rect.IsEmpty())
         return;
-    const int width = control.rect.Width();
-    const int height = control.rect.Height();
-    if (width <= 0 || height <= 0)
-        return;
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_t* image = cairo_image_surface_create(
+        CAIRO_FORMAT_ARGB32, (right - left) * m_scale, (bottom - top) * m_scale);
     auto* rows = cairo_image_surface_get_data(image);
     const int stride = cairo_image_surface_get_stride(image);
+    const int width = rect.Width();
+    const int height = rect.Height();
     for (int y = 0; y < height; ++y)
     {
-        auto* out = reinterpret_cast<std::uint32_t*>(rows + static_cast<std::size_t>(y) * stride);
+        auto* out = reinterpret_cast<std::uint32_t*>(
+                        rows + static_cast<std::size_t>(rect.top - top * m_scale + y) * stride) +
+                    (rect.left - left * m_scale);
         const int row = NearestSource(y, icon->height, height);
         for (int x = 0; x < width; ++x)
         {

@@ -82,7 +82,7 @@ TEST_P(CrossPlatform, ImageAreaIsTheSameBeforeAndAfterRender)
     }
     ExpectSamePictures(FRAME_GRADIENT);
     for (CQuorleSession* quorle : {m_linux.get(), m_windows.get()})
-        quorle->Click(RENDER_BUTTON);
+        quorle->Click(RENDER_BUTTON_DLU);
     ExpectSamePictures(FRAME_SPHERE);
 }
 

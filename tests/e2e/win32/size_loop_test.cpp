@@ -30,7 +30,7 @@ TEST_F(SizeLoop, PictureFollowsEveryStepOfTheFrame)
 {
     CQuorleSession quorle(m_server.DisplayName(), QUORLE_WINDOWS_PROGRAM);
     quorle.WaitForImage(FRAME_GRADIENT);
-    quorle.Click(RENDER_BUTTON);
+    quorle.Click(RENDER_BUTTON_DLU);
     quorle.WaitForImage(FRAME_SPHERE);
     quorle.FocusMain();
     quorle.X().Key("space", {"Alt_L"});
