@@ -75,7 +75,7 @@ int Smoke(const std::string& program)
     server.Start();
     CQuorleSession quorle(server.DisplayName(), program);
     quorle.WaitForImage(FRAME_GRADIENT);
-    quorle.Click(RENDER_BUTTON);
+    quorle.Click(RENDER_BUTTON_DLU);
     quorle.WaitForImage(FRAME_SPHERE);
     quorle.X().Focus(quorle.MainWindow());
     quorle.X().Key("Escape");

@@ -231,7 +231,7 @@ void CSoak::Resize()
 void CSoak::ClickRender()
 {
     Note("click Render");
-    m_quorle->Click(RENDER_BUTTON);
+    m_quorle->Click(RENDER_BUTTON_DLU);
     CountEvent();
     m_model.focus = BUTTON_RENDER;
     ++m_result.renders;
@@ -576,7 +576,7 @@ SOAK_RESULT CSoak::Run()
         CountEvent();
         SyncWithManager(m_history.back());
         Note("click Render");
-        m_quorle->Click(RENDER_BUTTON);
+        m_quorle->Click(RENDER_BUTTON_DLU);
         CountEvent();
         m_quorle->WaitForImage(FRAME_SPHERE);
     }

@@ -192,16 +192,16 @@ PORT_FONT_METRICS CGtkPort::MeasureFont(const PORT_FONT& font, const std::string
     PangoRectangle extent;
     pango_layout_get_pixel_extents(layout, nullptr, &extent);
     metrics.alphabet_extent = extent.width;
-    // The dialog's vertical base unit is the height Windows measures, which may be a pixel
-    // more than the typographic ascent and descent at larger sizes.
-    metrics.height = WindowsHeight(context, description, metrics.pixel_size);
-    if (metrics.height <= 0)
-    {
-        PangoFontMetrics* font_metrics = pango_context_get_metrics(context, description, nullptr);
-        metrics.height = PANGO_PIXELS_CEIL(pango_font_metrics_get_ascent(font_metrics)) +
-                         PANGO_PIXELS_CEIL(pango_font_metrics_get_descent(font_metrics));
-        pango_font_metrics_unref(font_metrics);
-    }
+    PangoFontMetrics* font_metrics = pango_context_get_metrics(context, description, nullptr);
+    const int typographic = PANGO_PIXELS_CEIL(pango_font_metrics_get_ascent(font_metrics)) +
+                            PANGO_PIXELS_CEIL(pango_font_metrics_get_descent(font_metrics));
+    pango_font_metrics_unref(font_metrics);
+    // The dialog's vertical base unit is the height Windows measures (IPA P Gothic's is a
+    // pixel more than its typographic one from 18 pixels on). A font whose Windows metrics
+    // reach far past its line, for a few tall glyphs of a math font, keeps the typographic
+    // height: its dialog would be several times the screen's height.
+    const int windows = WindowsHeight(context, description, metrics.pixel_size);
+    metrics.height = windows > 0 && windows <= typographic + typographic / 4 ? windows : typographic;
     g_object_unref(layout);
     pango_font_description_free(description);
     g_object_unref(context);
