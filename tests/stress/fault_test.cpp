@@ -1,8 +1,8 @@
 // Faults at the program level: no display, a display that never answers, the X server
-// killed under quorle, absurd display resolutions and scales, key and other events other
-// clients send, windows they destroy or size beyond the screen, a user's style sheet, the
-// accessibility bus killed, no Japanese font, windows of one pixel, and input queued while it
-// stalls; on Wayland, where they exist there.
+// killed under quorle, absurd display resolutions (at start and while running) and scales,
+// key and other events other clients send, windows they destroy or size beyond the screen, a
+// user's style sheet, the accessibility bus killed, no Japanese font, windows of one pixel, and
+// input queued while it stalls; on Wayland, where they exist there.
 #include "atspi_client.h"
 #include "deadline.h"
 #include "desktop.h"
@@ -13,6 +13,7 @@
 #include "session_bus.h"
 #include "visible_part.h"
 #include "wayland_session.h"
+#include "xsettings_manager.h"
 #include "xvfb_server.h"
 
 #include <gtest/gtest.h>
@@ -423,6 +424,91 @@ INSTANTIATE_TEST_SUITE_P(Values, DisplayResolution,
                                            DPI_CASE{"SmallestSane", "48", nullptr},
                                            DPI_CASE{"LargestSane", "480", nullptr}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The desktop changes the text resolution while the program runs (XSETTINGS Xft/DPI, which any
+// client may publish): a value outside 48 to 480 DPI gets the one line and the 96 DPI that it
+// gets at start, and the window stays the size it was.
+struct RUNNING_DPI_CASE
+{
+    const char* name;
+    int dpi_1024; // Xft/DPI as the protocol carries it: 1024 x the resolution
+    const char* shown;
+};
+
+class ResolutionWhileRunning : public FaultTest,
+                               public ::testing::WithParamInterface<RUNNING_DPI_CASE>
+{
+};
+
+TEST_P(ResolutionWhileRunning, AnInsaneValueIsNamedAndReplacedBy96)
+{
+    const RUNNING_DPI_CASE& c = GetParam();
+    CXvfbServer server;
+    server.Start();
+    CQuorleSession quorle(server.DisplayName(), QUORLE_PROGRAM);
+    quorle.WaitForImage(FRAME_GRADIENT);
+    CXSettingsManager settings(server.DisplayName());
+    settings.SetXftDpi(c.dpi_1024);
+    const std::string expected = std::string("quorle: ignoring the display resolution of the "
+                                             "desktop ") +
+                                 c.shown + " (not within 48 to 480 DPI); using 96 DPI\n";
+    EXPECT_TRUE(WaitUntil([&] { return quorle.Output() == expected; }, IMAGE_TIMEOUT))
+        << quorle.Context();
+    // Still the dialog at 96 DPI, where every check knows its buttons, and still answering.
+    quorle.WaitForImage(FRAME_GRADIENT);
+    int width = 0, height = 0;
+    quorle.X().Size(quorle.MainWindow(), &width, &height);
+    EXPECT_EQ(width, START_CLIENT_WIDTH);
+    EXPECT_EQ(height, START_CLIENT_HEIGHT);
+    ASSERT_TRUE(quorle.Running()) << quorle.Context();
+    quorle.FocusMain();
+    quorle.X().Key("Escape");
+    EXPECT_EQ(CChildProcess::DescribeStatus(quorle.WaitExit()), "exited with status 0");
+    EXPECT_EQ(quorle.Output(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ResolutionWhileRunning,
+    ::testing::Values(RUNNING_DPI_CASE{"OneOver1024", 1, "0.000976562"},
+                      RUNNING_DPI_CASE{"IntMax", 2147483647, "2.09715e+06"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Through 48, 144 and 480 DPI and back to 96: the client takes its size at each resolution
+// from the size it had at the first, so it comes back to exactly that size.
+TEST_F(FaultTest, ResolutionRoundTripEndsAtTheSizeItBeganAt)
+{
+    CXvfbServer server;
+    server.Start();
+    CQuorleSession quorle(server.DisplayName(), QUORLE_PROGRAM);
+    quorle.WaitForImage(FRAME_GRADIENT);
+    CXSettingsManager settings(server.DisplayName());
+    struct STEP
+    {
+        int dpi;
+        int width, height; // 571 x 444 at 96 DPI, rounded to the nearest
+    };
+    for (const STEP& step : {STEP{96, 571, 444}, STEP{48, 286, 222}, STEP{144, 857, 666},
+                             STEP{480, 2855, 2220}, STEP{96, 571, 444}})
+    {
+        SCOPED_TRACE(std::to_string(step.dpi) + " DPI");
+        settings.SetXftDpi(step.dpi * 1024);
+        int width = 0, height = 0;
+        EXPECT_TRUE(WaitUntil(
+            [&]
+            {
+                quorle.X().Size(quorle.MainWindow(), &width, &height);
+                return width == step.width && height == step.height;
+            },
+            IMAGE_TIMEOUT))
+            << width << " x " << height << "\n"
+            << quorle.Context();
+    }
+    quorle.WaitForImage(FRAME_GRADIENT);
+    quorle.FocusMain();
+    quorle.X().Key("Escape");
+    EXPECT_EQ(CChildProcess::DescribeStatus(quorle.WaitExit()), "exited with status 0");
+    EXPECT_EQ(quorle.Output(), "");
+}
 
 // Key events any client can send (XSendEvent) to any window of quorle's: keycode 0 first,
 // then keycodes and states of every kind, pressed and released.
