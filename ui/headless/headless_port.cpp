@@ -8,8 +8,20 @@
 
 namespace
 {
-// What the dialog font measures on a real display: IPA P Gothic at 12 pixels.
-constexpr PORT_FONT_METRICS DEFAULT_METRICS = {12, 368, 13};
+// What the dialog font measures on a real display: IPA P Gothic at 9 points at 96, 144 and
+// 192 DPI (12, 18 and 24 pixels); at any other resolution, the 96 DPI metrics scaled.
+constexpr PORT_FONT_METRICS DEFAULT_METRICS[] = {
+    {12, 368, 13, 96}, {18, 556, 20, 144}, {24, 734, 26, 192}};
+
+PORT_FONT_METRICS DefaultMetrics(int dpi)
+{
+    for (const PORT_FONT_METRICS& metrics : DEFAULT_METRICS)
+        if (metrics.dpi == dpi)
+            return metrics;
+    const PORT_FONT_METRICS& base = DEFAULT_METRICS[0];
+    const auto scaled = [dpi](int pixels) { return (2 * pixels * dpi + 96) / 192; };
+    return {scaled(base.pixel_size), scaled(base.alphabet_extent), scaled(base.height), dpi};
+}
 
 // Windows' standard scheme: COLOR_3DFACE, COLOR_BTNTEXT, COLOR_HIGHLIGHT, COLOR_WINDOWFRAME.
 constexpr PORT_SYSTEM_COLORS STANDARD_COLORS = {
@@ -21,7 +33,7 @@ constexpr PORT_SYSTEM_COLORS STANDARD_COLORS = {
 constexpr int MAX_IDLE_WAITS = 64;
 } // namespace
 
-CHeadlessPort::CHeadlessPort() : m_metrics(DEFAULT_METRICS), m_colors(STANDARD_COLORS) {}
+CHeadlessPort::CHeadlessPort() : m_colors(STANDARD_COLORS) {}
 
 void CHeadlessPort::Post(std::function<void()> step)
 {
@@ -59,8 +71,9 @@ PORT_FONT_METRICS CHeadlessPort::MeasureFont(const PORT_FONT& font, const std::s
 {
     m_fonts_measured.push_back(font);
     *warning = m_font_warning;
-    PORT_FONT_METRICS metrics = m_metrics;
-    metrics.dpi = font.dpi > 0 ? font.dpi : m_dpi;
+    const int dpi = font.dpi > 0 ? font.dpi : m_dpi;
+    PORT_FONT_METRICS metrics = m_metrics.value_or(DefaultMetrics(dpi));
+    metrics.dpi = dpi;
     return metrics;
 }
 

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,7 @@ public:
 
     // The display this port pretends to have.
     void SetOpenError(const std::string& error) { m_open_error = error; }
+    // The dialog font measures this at every resolution from now on.
     void SetFontMetrics(const PORT_FONT_METRICS& metrics) { m_metrics = metrics; }
     void SetFontWarning(const std::string& warning) { m_font_warning = warning; }
     void SetNativeWindowMenu(bool native) { m_native_window_menu = native; }
@@ -170,7 +172,7 @@ private:
     int m_idle_waits = 0;
     bool m_ran_out = false;
     std::string m_open_error;
-    PORT_FONT_METRICS m_metrics;
+    std::optional<PORT_FONT_METRICS> m_metrics; // the dialog font's own unless set
     std::string m_font_warning;
     bool m_native_window_menu = false;
     PORT_SYSTEM_COLORS m_colors;

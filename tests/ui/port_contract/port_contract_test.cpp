@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -261,6 +262,92 @@ TEST_P(PortContract, WindowHasItsClientSizeAndItsControlsAtTheirRectangles)
     for (const PORT_CONTROL& control : desc.controls)
         EXPECT_EQ(Driver().ControlRect(shown.window, control), std::optional(control.rect))
             << "control " << control.id << " (" << control.text << ")";
+}
+
+// The render dialog as the framework lays it out at 96, 144 and 192 DPI, from the dialog font
+// measured at each (IPA P Gothic at 9 points: base units 7 × 13, 11 × 20 and 14 × 26): every
+// port measures the same, so GTK and Win32 lay it out alike. The picture's origin and margins
+// are 120 and 10 pixels at 96 DPI, scaled alike.
+struct RESOLUTION_LAYOUT
+{
+    int dpi;
+    int client_width, client_height;
+    RECTANGLE ok, cancel, render;
+    int font_pixels;
+    int image_left, margin;
+};
+
+const RESOLUTION_LAYOUT RESOLUTION_LAYOUTS[] = {
+    {96, 571, 444, {12, 11, 100, 34}, {12, 46, 100, 69}, {12, 80, 101, 126}, 12, 120, 10},
+    {144, 897, 683, {19, 18, 157, 53}, {19, 70, 157, 105}, {19, 123, 159, 193}, 18, 180, 15},
+    {192, 1141, 887, {25, 23, 200, 69}, {25, 91, 200, 137}, {25, 159, 204, 250}, 24, 240, 20},
+};
+
+// The template's client and buttons in dialog units, as the dialog manager maps them.
+RECTANGLE FromDialogUnits(const PORT_FONT_METRICS& metrics, int x, int y, int cx, int cy)
+{
+    const int base_x = (metrics.alphabet_extent / 26 + 1) / 2;
+    const int base_y = metrics.height;
+    const auto map = [](int units, int base, int per)
+    { return static_cast<int>((2LL * units * base + per) / (2LL * per)); };
+    const int left = map(x, base_x, 4);
+    const int top = map(y, base_y, 8);
+    return {left, top, left + map(cx, base_x, 4), top + map(cy, base_y, 8)};
+}
+
+TEST_P(PortContract, LayoutAtEachResolutionIsTheRulesAndLeavesThePictureUncovered)
+{
+    for (const RESOLUTION_LAYOUT& expected : RESOLUTION_LAYOUTS)
+    {
+        SCOPED_TRACE(std::to_string(expected.dpi) + " DPI");
+        std::string warning;
+        const PORT_FONT_METRICS metrics = Driver().Port().MeasureFont(
+            {DIALOG_FACE, 9, 0, expected.dpi}, "quorleOKｷｬﾝｾﾙRender", &warning);
+        EXPECT_EQ(metrics.dpi, expected.dpi);
+        EXPECT_EQ(metrics.pixel_size, expected.font_pixels);
+        const RECTANGLE client = FromDialogUnits(metrics, 0, 0, 326, 273);
+        EXPECT_EQ(client, (RECTANGLE{0, 0, expected.client_width, expected.client_height}))
+            << "base units from an extent of " << metrics.alphabet_extent << " and a height of "
+            << metrics.height;
+        PORT_WINDOW_DESC desc = DialogDesc();
+        desc.client_width = client.right;
+        desc.client_height = client.bottom;
+        desc.font = {DIALOG_FACE, 9, metrics.pixel_size, expected.dpi};
+        desc.controls = {Button(1, FromDialogUnits(metrics, 7, 7, 50, 14), "OK"),
+                         Button(2, FromDialogUnits(metrics, 7, 28, 50, 14), "ｷｬﾝｾﾙ"),
+                         Button(RENDER_ID, FromDialogUnits(metrics, 7, 49, 51, 28), "Render")};
+        EXPECT_EQ(desc.controls[0].rect, expected.ok);
+        EXPECT_EQ(desc.controls[1].rect, expected.cancel);
+        EXPECT_EQ(desc.controls[2].rect, expected.render);
+
+        // The picture: the largest square right of the buttons, with the margins.
+        const int side = std::min(client.bottom - 2 * expected.margin,
+                                  client.right - expected.margin - expected.image_left);
+        const RECTANGLE picture{expected.image_left, expected.margin, expected.image_left + side,
+                                expected.margin + side};
+        const TEST_WINDOW shown = Show(desc);
+        ASSERT_NE(shown.window, nullptr);
+        for (const PORT_CONTROL& control : desc.controls)
+        {
+            const std::optional<RECTANGLE> on_screen = Driver().ControlRect(shown.window, control);
+            ASSERT_TRUE(on_screen.has_value()) << control.text;
+            EXPECT_TRUE(Intersect(*on_screen, picture).IsEmpty()) << control.text;
+        }
+        CSurface& surface = shown.log->surface;
+        surface.Fill(picture, RED);
+        shown.window->Present(surface, picture);
+        EXPECT_TRUE(WaitFor("the picture on the screen, all of it",
+                            [&]
+                            {
+                                const CSurface screen = Driver().Capture(shown.window);
+                                for (int y = picture.top; y < picture.bottom; ++y)
+                                    for (int x = picture.left; x < picture.right; ++x)
+                                        if (screen.At(x, y) != RED)
+                                            return false;
+                                return true;
+                            }));
+        Destroy(shown.window);
+    }
 }
 
 // After a change of resolution the framework gives the controls a font of another size and new
