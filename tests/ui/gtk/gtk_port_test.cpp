@@ -423,7 +423,7 @@ TEST_F(GtkPortTest, AFocusMoveOfGtksOwnReachesTheFramework)
     EXPECT_EQ(recorder.focus_moves, std::vector<int>{1000});
     // The test's display is at 96 DPI, and stays there.
     EXPECT_EQ(window->Dpi(), 96);
-    EXPECT_TRUE(recorder.dpi_changes.empty());
+    EXPECT_EQ(recorder.dpi_changes, 0);
 }
 
 // The focus cue shows in the active window only, as on Windows.
@@ -690,7 +690,7 @@ TEST_F(GtkPortTest, ResolutionChangeWhileRunningReachesTheFrameworkAndResizes)
     const double before = gdk_screen_get_resolution(screen);
     gdk_screen_set_resolution(screen, 144.0);
     EXPECT_EQ(window->Dpi(), 144);
-    EXPECT_EQ(recorder.dpi_changes, std::vector<int>{144});
+    EXPECT_EQ(recorder.display_changes, std::vector<std::string>{"dpi 144"});
     // 571 x 444 at 96 DPI is 856.5 x 666 at 144, rounded to the nearest.
     const bool resized = PumpUntil(
         [&]
@@ -698,18 +698,18 @@ TEST_F(GtkPortTest, ResolutionChangeWhileRunningReachesTheFrameworkAndResizes)
             int width = 0, height = 0;
             s_user->Size(XIdOf(window), &width, &height);
             return width == 857 && height == 666 && !recorder.resizes.empty() &&
-                   recorder.resizes.back() == std::make_pair(857, 666);
+                   recorder.resizes.back() == CLIENT_SIZE{857, 666};
         });
     gdk_screen_set_resolution(screen, before);
     EXPECT_TRUE(resized) << "the client is not at its size at 144 DPI";
-    EXPECT_EQ(recorder.dpi_changes, (std::vector<int>{144, 96}));
+    EXPECT_EQ(recorder.dpi_changes, 2);
     EXPECT_TRUE(PumpUntil(
         [&]
         {
             int width = 0, height = 0;
             s_user->Size(XIdOf(window), &width, &height);
             return width == CLIENT_WIDTH && height == CLIENT_HEIGHT &&
-                   recorder.resizes.back() == std::make_pair(CLIENT_WIDTH, CLIENT_HEIGHT);
+                   recorder.resizes.back() == CLIENT_SIZE{CLIENT_WIDTH, CLIENT_HEIGHT};
         }));
 }
 
