@@ -1,9 +1,12 @@
-// quorle-e2e: probe a display, show quorle on a private Xvfb (demo), time it (bench), or lend
-// the harness to a test written in another language (xvfb, focus, key, expect).
+// quorle-e2e: probe a display, show quorle on a private Xvfb (demo), time it (bench) or set it
+// beside a plain GTK program (peer), or lend the harness to a test written in another language
+// (xvfb, focus, key, expect).
 #include "png_writer.h"
 #include "process_memory.h"
 #include "quorle_session.h"
 #include "runtime_dir.h"
+#include "deadline.h"
+#include "expected_image.h"
 #include "xvfb_server.h"
 
 #include <algorithm>
@@ -29,6 +32,9 @@ constexpr char USAGE[] =
     "       quorle-e2e bench [RUNS] [PROGRAM...]  median ms to the first picture and to the\n"
     "                                             rendered picture and the peak memory, under\n"
     "                                             Xvfb, the programs side by side\n"
+    "       quorle-e2e peer RUNS QUORLE PEER      CPU per resize, start to the first picture\n"
+    "                                             and peak memory of quorle and a plain GTK\n"
+    "                                             peer, at Xft.dpi 96 and 192\n"
     "       quorle-e2e xvfb COMMAND [ARG...]      run COMMAND on a private Xvfb with a private\n"
     "                                             XDG_RUNTIME_DIR; its status,\n"
     "                                             77 when COMMAND or Xvfb is not installed\n"
@@ -235,6 +241,122 @@ int Bench(int runs, const std::vector<std::string>& programs)
     std::printf("\n");
     return 0;
 }
+
+// CPU time of every thread of a process so far, in milliseconds (the scheduler's own count).
+double CpuMilliseconds(pid_t pid)
+{
+    double total = 0;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task"))
+    {
+        std::ifstream stat(task.path() / "schedstat");
+        unsigned long long on_cpu_ns = 0;
+        if (stat >> on_cpu_ns)
+            total += on_cpu_ns / 1e6;
+    }
+    return total;
+}
+
+// Within two levels a channel: cairo's nearest filter under a scale that is not a whole number
+// may show a source pixel's neighbour (platform notes), whose colour differs by so much.
+bool Near(const RGB_PIXEL& a, const RGB_PIXEL& b)
+{
+    return std::abs(a.red - b.red) <= 2 && std::abs(a.green - b.green) <= 2 &&
+           std::abs(a.blue - b.blue) <= 2;
+}
+
+// Whether a client shows `content` as the largest square at the resolution's origin: its
+// corners and centre, and the face just right of it.
+bool PictureShown(const CRgbImage& client, const DISPLAY_SCALE& scale, FRAME_CONTENT content)
+{
+    const int side = scale.ImageSide(client.Width(), client.Height());
+    if (side <= 1)
+        return false;
+    const int left = scale.Scaled(IMAGE_LEFT), top = scale.Scaled(IMAGE_TOP);
+    const CRgbImage expected = ExpectedImage(content, side);
+    for (const auto& [x, y] : {std::pair{0, 0}, {side - 1, 0}, {0, side - 1},
+                               {side - 1, side - 1}, {side / 2, side / 2}})
+        if (!Near(client.At(left + x, top + y), expected.At(x, y)))
+            return false;
+    return left + side >= client.Width() ||
+           client.At(left + side, top + side - 1) == DialogFace(client);
+}
+
+void WaitForPicture(CQuorleSession& program, const DISPLAY_SCALE& scale, FRAME_CONTENT content)
+{
+    if (!WaitUntil([&]
+                   { return PictureShown(program.X().Capture(program.MainWindow()), scale, content); },
+                   IMAGE_TIMEOUT, std::chrono::milliseconds(1)))
+        throw std::runtime_error(std::string("no ") + Describe(content) + " shown\n" +
+                                 program.Context());
+}
+
+struct PEER_FIGURES
+{
+    std::vector<double> first_frame, resize_cpu, peak_mib;
+};
+
+// quorle and the peer side by side on one Xvfb, at Xft.dpi 96 and 192, taking turns run by run:
+// start to the first picture, the peak memory after Render, and then CPU per resize (each one
+// shown before the next).
+int BenchPeer(int runs, const std::string& quorle, const std::string& peer)
+{
+    constexpr int RESIZES = 60;
+    CXvfbServer server;
+    // Room for the largest window at twice the pixels.
+    server.Start("2560x1600x24");
+    const std::vector<std::string> programs = {quorle, peer};
+    std::printf("under Xvfb, median (min-max) of %d runs each, the programs taking turns; %d "
+                "resizes a run, each waited for on the screen; GDK_GL=disable for both\n\n",
+                runs, RESIZES);
+    std::printf("| Xft.dpi | figure | quorle | peer | quorle / peer |\n|---|---|---|---|---|\n");
+    for (const DISPLAY_SCALE& scale : {SCALE_1X, SCALE_2X})
+    {
+        CXDisplay(server.DisplayName())
+            .SetResources("Xft.dpi:\t" + std::to_string(scale.dpi) + "\n");
+        std::vector<PEER_FIGURES> figures(programs.size());
+        for (int run = 0; run < runs; ++run)
+        {
+            for (std::size_t i = 0; i < programs.size(); ++i)
+            {
+                // quorle turns GDK's OpenGL off itself (its start would load the GL driver);
+                // the peer runs the same way, so that the figures compare the programs' own parts.
+                CQuorleSession program(server.DisplayName(), programs[i],
+                                       {{"GDK_GL", "disable"}});
+                program.SetScale(scale);
+                WaitForPicture(program, scale, FRAME_GRADIENT);
+                figures[i].first_frame.push_back(program.MillisecondsSinceStart());
+                program.Click(RENDER_BUTTON_DLU);
+                WaitForPicture(program, scale, FRAME_SPHERE);
+                figures[i].peak_mib.push_back(ReadProcessMemory(program.Pid()).peak_kb / 1024.0);
+                const double cpu = CpuMilliseconds(program.Pid());
+                for (int r = 0; r < RESIZES; ++r)
+                {
+                    const int width = scale.Scaled(560 + 37 * (r % 5));
+                    const int height = scale.Scaled(430 + 29 * (r % 3));
+                    program.X().Resize(program.MainWindow(), width, height,
+                                       std::chrono::milliseconds(2000));
+                    WaitForPicture(program, scale, FRAME_SPHERE);
+                }
+                figures[i].resize_cpu.push_back((CpuMilliseconds(program.Pid()) - cpu) / RESIZES);
+                program.X().SendCloseBox(program.MainWindow());
+                program.WaitExit();
+            }
+        }
+        const auto row = [&](const char* what, std::vector<double> PEER_FIGURES::*values,
+                             const char* unit)
+        {
+            std::printf("| %d | %s | %s | %s | %.2f |\n", scale.dpi, what,
+                        Cell(figures[0].*values, unit).c_str(),
+                        Cell(figures[1].*values, unit).c_str(),
+                        Median(figures[0].*values) / Median(figures[1].*values));
+        };
+        row("CPU per resize", &PEER_FIGURES::resize_cpu, "ms");
+        row("start to the first picture", &PEER_FIGURES::first_frame, "ms");
+        row("peak resident memory (VmHWM) after Render", &PEER_FIGURES::peak_mib, "MiB");
+    }
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -259,6 +381,8 @@ int main(int argc, char** argv)
             if (!program.empty())
                 return Demo(args[1], program);
         }
+        if (mode == "peer" && args.size() == 4 && std::atoi(args[1].c_str()) > 0)
+            return BenchPeer(std::atoi(args[1].c_str()), args[2], args[3]);
         if (mode == "bench")
         {
             const int runs = args.size() >= 2 ? std::atoi(args[1].c_str()) : 5;

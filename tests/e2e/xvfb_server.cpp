@@ -17,7 +17,7 @@ bool CXvfbServer::Installed()
     return CChildProcess::OnPath("Xvfb");
 }
 
-void CXvfbServer::Start()
+void CXvfbServer::Start(const std::string& screen)
 {
     CReadyPipe number;
     // SIGTERM on our death lets Xvfb remove its socket file. With -displayfd Xvfb writes no
@@ -27,7 +27,7 @@ void CXvfbServer::Start()
     // leaves and refuses connections meanwhile, and the tests' clients come and go.
     m_process = std::make_unique<CChildProcess>();
     m_process->Start({"Xvfb", "-displayfd", std::to_string(number.WriteEnd()), "-screen", "0",
-                      "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+                      screen, "-nolisten", "tcp", "-noreset"},
                      {}, SIGTERM, number.WriteEnd());
     number.CloseWriteEnd();
     const std::string display = number.ReadLine(START_TIMEOUT);

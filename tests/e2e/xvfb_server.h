@@ -12,9 +12,10 @@ public:
     // Whether an Xvfb executable is on PATH.
     static bool Installed();
 
-    // Starts Xvfb on a free display of its choosing and waits until it accepts connections.
-    // Throws std::runtime_error, with Xvfb's own output, when it cannot.
-    void Start();
+    // Starts Xvfb on a free display of its choosing, its screen `screen` (width x height x
+    // depth), and waits until it accepts connections. Throws std::runtime_error, with Xvfb's
+    // own output, when it cannot.
+    void Start(const std::string& screen = "1280x1024x24");
     void Stop() { m_process.reset(); }
 
     // ":57"
