@@ -32,9 +32,10 @@ RGB_PIXEL DialogFace(const CRgbImage& client);
 
 // How the program lays its dialog out on a display of `dpi` device pixels an inch: in device
 // pixels, its dialog units from the base units of the dialog font measured there (IPA P Gothic
-// at 9 points: 7 x 13 at 96 DPI, 11 x 20 at 144, 14 x 26 at 192), and the picture's origin and
-// margins of 120 and 10 pixels at 96 DPI scaled by dpi / 96. GDK's integer `device` scale makes
-// a window's side a whole number of GTK pixels, `device` device pixels each.
+// at 9 points: 7 x 13 at 96 DPI, 9 x 16 at 120, 11 x 20 at 144, 14 x 26 at 192), and the
+// picture's origin and margins of 120 and 10 pixels at 96 DPI scaled by dpi / 96. GDK's
+// integer `device` scale makes a window's side a whole number of GTK pixels, `device` device
+// pixels each.
 struct DISPLAY_SCALE
 {
     int dpi = 96;
@@ -55,9 +56,10 @@ struct DISPLAY_SCALE
     int ImageSide(int client_width, int client_height) const;
 };
 
-// The scales the tests run at: the templates' own, 1.5 and 2 times it, and 2 times it with
-// GDK's scale of 2.
+// The scales the tests run at: the templates' own, 1.25, 1.5 and 2 times it, and 2 times it
+// with GDK's scale of 2.
 inline constexpr DISPLAY_SCALE SCALE_1X{96, 1, 7, 13};
+inline constexpr DISPLAY_SCALE SCALE_1_25X{120, 1, 9, 16};
 inline constexpr DISPLAY_SCALE SCALE_1_5X{144, 1, 11, 20};
 inline constexpr DISPLAY_SCALE SCALE_2X{192, 1, 14, 26};
 inline constexpr DISPLAY_SCALE SCALE_2X_GDK{192, 2, 14, 26};

@@ -1,4 +1,4 @@
-// End to end on scaled displays: 144 and 192 DPI (Xft.dpi) and GDK's integer scale. The dialog
+// End to end on scaled displays: 120, 144 and 192 DPI (Xft.dpi) and GDK's integer scale. The dialog
 // is laid out in device pixels at the display's resolution, from the font measured there; the
 // picture is stretched once from the frame buffer, beside the buttons, uncovered, at any scale.
 #include "deadline.h"
@@ -132,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
     Displays, QuorleScaled,
     ::testing::Values(
         SCALE_CASE{"Dpi96", "", {}, SCALE_1X, "screenshot-1x.png"},
+        SCALE_CASE{"Dpi120", "Xft.dpi:\t120\n", {}, SCALE_1_25X, "screenshot-1.25x.png"},
         SCALE_CASE{"Dpi144", "Xft.dpi:\t144\n", {}, SCALE_1_5X, "screenshot-1.5x.png"},
         SCALE_CASE{"Dpi192", "Xft.dpi:\t192\n", {}, SCALE_2X, "screenshot-2x.png"},
         // Text at 96 DPI and GDK's scale of 2: 192 device pixels an inch.
