@@ -13,43 +13,6 @@ RGB_PIXEL DialogFace(const CRgbImage& client)
     return client.Width() > 0 && client.Height() > 0 ? client.At(0, 0) : RGB_PIXEL{};
 }
 
-namespace
-{
-// number x numerator / denominator rounded half away from zero, as the dialog manager rounds.
-int MulDiv(int number, int numerator, int denominator)
-{
-    const long long product = static_cast<long long>(number) * numerator;
-    return static_cast<int>((2 * product + (product < 0 ? -denominator : denominator)) /
-                            (2LL * denominator));
-}
-} // namespace
-
-PIXEL_RECT DISPLAY_SCALE::Place(const PIXEL_RECT& dialog_units) const
-{
-    return {MulDiv(dialog_units.x, base_x, 4), MulDiv(dialog_units.y, base_y, 8),
-            MulDiv(dialog_units.width, base_x, 4), MulDiv(dialog_units.height, base_y, 8)};
-}
-
-int DISPLAY_SCALE::ClientWidth(int dialog_units) const
-{
-    return Client(MulDiv(dialog_units, base_x, 4));
-}
-
-int DISPLAY_SCALE::ClientHeight(int dialog_units) const
-{
-    return Client(MulDiv(dialog_units, base_y, 8));
-}
-
-int DISPLAY_SCALE::Scaled(int pixels) const
-{
-    return MulDiv(pixels, dpi, 96);
-}
-
-int DISPLAY_SCALE::Client(int device_size) const
-{
-    return (device_size + device - 1) / device * device;
-}
-
 int DISPLAY_SCALE::ImageSide(int client_width, int client_height) const
 {
     const int margin = Scaled(IMAGE_MARGIN);

@@ -10,16 +10,6 @@
 inline constexpr char MAIN_TITLE[] = "quorle";
 inline constexpr char ABOUT_TITLE[] = "quorleのﾊﾞｰｼﾞｮﾝ情報";
 
-// Client size at start and the buttons, in client pixels.
-inline constexpr int START_CLIENT_WIDTH = 571;
-inline constexpr int START_CLIENT_HEIGHT = 444;
-inline constexpr PIXEL_RECT OK_BUTTON{12, 11, 88, 23};
-inline constexpr PIXEL_RECT CANCEL_BUTTON{12, 46, 88, 23};
-inline constexpr PIXEL_RECT RENDER_BUTTON{12, 80, 89, 46};
-// The About template's 235 x 55 dialog units at base units 7 x 13.
-inline constexpr int ABOUT_CLIENT_WIDTH = 411;
-inline constexpr int ABOUT_CLIENT_HEIGHT = 89;
-
 // Generous: the first start of a process may build font caches, a sanitizer build renders
 // several times slower, and a wait ends as soon as its condition holds.
 inline constexpr std::chrono::milliseconds WINDOW_TIMEOUT{15000};
@@ -43,15 +33,34 @@ struct DISPLAY_SCALE
     int base_x = 7;
     int base_y = 13;
 
+    // number x numerator / denominator rounded half away from zero, as the dialog manager
+    // rounds, for the non-negative measures here.
+    static constexpr int MulDiv(int number, int numerator, int denominator)
+    {
+        return static_cast<int>((2LL * number * numerator + denominator) / (2LL * denominator));
+    }
     // A rectangle of the template, in dialog units, in device pixels.
-    PIXEL_RECT Place(const PIXEL_RECT& dialog_units) const;
-    // A client of the template's size in dialog units, as the window shows it.
-    int ClientWidth(int dialog_units) const;
-    int ClientHeight(int dialog_units) const;
-    // A measure of `pixels` at 96 DPI at this resolution.
-    int Scaled(int pixels) const;
+    constexpr PIXEL_RECT Place(const PIXEL_RECT& dialog_units) const
+    {
+        return {MulDiv(dialog_units.x, base_x, 4), MulDiv(dialog_units.y, base_y, 8),
+                MulDiv(dialog_units.width, base_x, 4), MulDiv(dialog_units.height, base_y, 8)};
+    }
     // The client size that a window's device size holds: whole GTK pixels.
-    int Client(int device_size) const;
+    constexpr int Client(int device_size) const
+    {
+        return (device_size + device - 1) / device * device;
+    }
+    // A client of the template's size in dialog units, as the window shows it.
+    constexpr int ClientWidth(int dialog_units) const
+    {
+        return Client(MulDiv(dialog_units, base_x, 4));
+    }
+    constexpr int ClientHeight(int dialog_units) const
+    {
+        return Client(MulDiv(dialog_units, base_y, 8));
+    }
+    // A measure of `pixels` at 96 DPI at this resolution.
+    constexpr int Scaled(int pixels) const { return MulDiv(pixels, dpi, 96); }
     // The picture's side in a client of this device size.
     int ImageSide(int client_width, int client_height) const;
 };
@@ -73,6 +82,16 @@ inline constexpr PIXEL_RECT CANCEL_BUTTON_DLU{7, 28, 50, 14};
 inline constexpr PIXEL_RECT RENDER_BUTTON_DLU{7, 49, 51, 28};
 inline constexpr int ABOUT_DIALOG_CX = 235;
 inline constexpr int ABOUT_DIALOG_CY = 55;
+
+// The same at 96 DPI, in client pixels: 571 x 444, OK at (12, 11, 88, 23) and so on.
+inline constexpr int START_CLIENT_WIDTH = SCALE_1X.ClientWidth(MAIN_DIALOG_CX);
+inline constexpr int START_CLIENT_HEIGHT = SCALE_1X.ClientHeight(MAIN_DIALOG_CY);
+inline constexpr PIXEL_RECT OK_BUTTON = SCALE_1X.Place(OK_BUTTON_DLU);
+inline constexpr PIXEL_RECT CANCEL_BUTTON = SCALE_1X.Place(CANCEL_BUTTON_DLU);
+inline constexpr PIXEL_RECT RENDER_BUTTON = SCALE_1X.Place(RENDER_BUTTON_DLU);
+inline constexpr int ABOUT_CLIENT_WIDTH = SCALE_1X.ClientWidth(ABOUT_DIALOG_CX);
+inline constexpr int ABOUT_CLIENT_HEIGHT = SCALE_1X.ClientHeight(ABOUT_DIALOG_CY);
+static_assert(START_CLIENT_WIDTH == 571 && START_CLIENT_HEIGHT == 444);
 
 enum DIALOG_LAYOUT
 {

@@ -260,6 +260,7 @@ void CGtkWindow::SetClientSize(int width, int height)
         gtk_widget_set_size_request(m_area, GtkSize(width), GtkSize(height));
     m_asked_width = GtkSize(width);
     m_asked_height = GtkSize(height);
+    m_asking = true;
 }
 
 void CGtkWindow::UpdateScale()
@@ -613,13 +614,12 @@ void CGtkWindow::OnAllocate(GtkWidget*, GdkRectangle* allocation, CGtkWindow* se
     const int height = allocation->height * self->m_scale;
     if (width == self->m_client_width && height == self->m_client_height)
         return;
-    // The size the port itself asked for (the template's, or the chosen one at a new
-    // resolution) is not one the user chose.
-    const bool asked =
-        allocation->width == self->m_asked_width && allocation->height == self->m_asked_height;
-    self->m_asked_width = -1;
-    self->m_asked_height = -1;
-    if (!asked)
+    // Until the size the port itself asked for (the template's, or the chosen one at a new
+    // resolution) has come, the sizes GTK passes through on the way are not the user's.
+    if (self->m_asking)
+        self->m_asking =
+            allocation->width != self->m_asked_width || allocation->height != self->m_asked_height;
+    else
     {
         self->m_chosen_width = width;
         self->m_chosen_height = height;

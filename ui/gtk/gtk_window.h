@@ -106,9 +106,10 @@ private:
     int m_chosen_width;
     int m_chosen_height;
     int m_chosen_dpi;
-    // The GTK size last asked for, which is not the user's choice when it comes.
+    // The GTK size last asked for, and whether it has yet to come.
     int m_asked_width = -1;
     int m_asked_height = -1;
+    bool m_asking = false;
     PORT_SYSTEM_COLORS m_colors; // the theme's, as the framework was last told them
     cairo_surface_t* m_image = nullptr; // the surface's rows as presented, at the device size
     RECTANGLE m_picture_rect;
