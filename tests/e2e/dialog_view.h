@@ -26,6 +26,16 @@ RGB_PIXEL DialogFace(const CRgbImage& client);
 // picture's origin and margins of 120 and 10 pixels at 96 DPI scaled by dpi / 96. GDK's
 // integer `device` scale makes a window's side a whole number of GTK pixels, `device` device
 // pixels each.
+// A rectangle of a dialog template, in dialog units: a type of its own, so that no pixel
+// rectangle is taken for one.
+struct DIALOG_UNITS_RECT
+{
+    int x = 0;
+    int y = 0;
+    int cx = 0;
+    int cy = 0;
+};
+
 struct DISPLAY_SCALE
 {
     int dpi = 96;
@@ -40,10 +50,10 @@ struct DISPLAY_SCALE
         return static_cast<int>((2LL * number * numerator + denominator) / (2LL * denominator));
     }
     // A rectangle of the template, in dialog units, in device pixels.
-    constexpr PIXEL_RECT Place(const PIXEL_RECT& dialog_units) const
+    constexpr PIXEL_RECT Place(const DIALOG_UNITS_RECT& dialog_units) const
     {
         return {MulDiv(dialog_units.x, base_x, 4), MulDiv(dialog_units.y, base_y, 8),
-                MulDiv(dialog_units.width, base_x, 4), MulDiv(dialog_units.height, base_y, 8)};
+                MulDiv(dialog_units.cx, base_x, 4), MulDiv(dialog_units.cy, base_y, 8)};
     }
     // The client size that a window's device size holds: whole GTK pixels.
     constexpr int Client(int device_size) const
@@ -77,9 +87,9 @@ inline constexpr DISPLAY_SCALE SCALE_2X_GDK{192, 2, 14, 26};
 // in dialog units.
 inline constexpr int MAIN_DIALOG_CX = 326;
 inline constexpr int MAIN_DIALOG_CY = 273;
-inline constexpr PIXEL_RECT OK_BUTTON_DLU{7, 7, 50, 14};
-inline constexpr PIXEL_RECT CANCEL_BUTTON_DLU{7, 28, 50, 14};
-inline constexpr PIXEL_RECT RENDER_BUTTON_DLU{7, 49, 51, 28};
+inline constexpr DIALOG_UNITS_RECT OK_BUTTON_DLU{7, 7, 50, 14};
+inline constexpr DIALOG_UNITS_RECT CANCEL_BUTTON_DLU{7, 28, 50, 14};
+inline constexpr DIALOG_UNITS_RECT RENDER_BUTTON_DLU{7, 49, 51, 28};
 inline constexpr int ABOUT_DIALOG_CX = 235;
 inline constexpr int ABOUT_DIALOG_CY = 55;
 

@@ -65,7 +65,7 @@ std::vector<WINDOW_ID> CQuorleSession::Popups()
     return popups;
 }
 
-void CQuorleSession::Click(const PIXEL_RECT& button)
+void CQuorleSession::Click(const DIALOG_UNITS_RECT& button)
 {
     const PIXEL_RECT device = m_scale.Place(button);
     m_x->Click(m_main, device.x + device.width / 2, device.y + device.height / 2);

@@ -44,7 +44,7 @@ public:
     const DISPLAY_SCALE& Scale() const { return m_scale; }
 
     // A left click at the centre of `button`, given in dialog units.
-    void Click(const PIXEL_RECT& button);
+    void Click(const DIALOG_UNITS_RECT& button);
     // The popup menus open now, leaving out those of others (a window manager's) that were
     // there before the program started.
     std::vector<WINDOW_ID> Popups();

@@ -31,7 +31,7 @@ void PrintTo(const SCALE_CASE& c, std::ostream* out)
 }
 
 // The About box's icon control at the template's (11, 17), the 32 x 32 image at 96 DPI.
-constexpr PIXEL_RECT ABOUT_ICON_DLU{11, 17, 0, 0};
+constexpr DIALOG_UNITS_RECT ABOUT_ICON_DLU{11, 17, 0, 0};
 constexpr int ICON_SIDE = 32;
 
 class QuorleScaled : public ::testing::TestWithParam<SCALE_CASE>

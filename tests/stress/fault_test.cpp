@@ -641,7 +641,7 @@ TEST_P(SentEvents, ChangeNothingAndTheDialogGoesOnWorking)
                       IMAGE_TIMEOUT);
     quorle.X().Resize(quorle.MainWindow(), START_CLIENT_WIDTH, START_CLIENT_HEIGHT, IMAGE_TIMEOUT);
     ASSERT_TRUE(quorle.Running()) << quorle.Context();
-    quorle.Click(RENDER_BUTTON);
+    quorle.Click(RENDER_BUTTON_DLU);
     quorle.WaitForImage(FRAME_SPHERE);
     EXPECT_LT(ReadProcessMemory(quorle.Pid()).peak_kb, MEMORY_LIMIT_KB) << quorle.Context();
     quorle.X().Focus(quorle.MainWindow());
@@ -678,7 +678,7 @@ TEST_F(FaultTest, WindowManagersSentEventsStillWork)
     // A move to the corner as a manager reports it, with the size the window has.
     manager.Send(quorle.MainWindow(),
                  {SENT_CONFIGURE, 0, 0, START_CLIENT_WIDTH, START_CLIENT_HEIGHT});
-    quorle.Click(RENDER_BUTTON);
+    quorle.Click(RENDER_BUTTON_DLU);
     quorle.WaitForImage(FRAME_SPHERE);
     quorle.X().SendCloseBox(quorle.MainWindow());
     EXPECT_EQ(CChildProcess::DescribeStatus(quorle.WaitExit()), "exited with status 0");
@@ -741,12 +741,14 @@ TEST_P(DeviceScale, OnlyAWholeScaleFromOneToFiveIsTaken)
     CXvfbServer server;
     server.Start();
     CQuorleSession quorle(server.DisplayName(), QUORLE_PROGRAM, {{"GDK_SCALE", c.value}});
-    quorle.SetScale({1.0, c.scale});
+    // GDK's scale of 2 draws at 192 DPI, where the dialog is laid out at it.
+    const DISPLAY_SCALE& scale = c.scale == 2 ? SCALE_2X_GDK : SCALE_1X;
+    quorle.SetScale(scale);
     quorle.WaitForImage(FRAME_GRADIENT);
     int width = 0, height = 0;
     quorle.X().Size(quorle.MainWindow(), &width, &height);
-    EXPECT_EQ(width, START_CLIENT_WIDTH * c.scale);
-    EXPECT_EQ(height, START_CLIENT_HEIGHT * c.scale);
+    EXPECT_EQ(width, scale.ClientWidth(MAIN_DIALOG_CX));
+    EXPECT_EQ(height, scale.ClientHeight(MAIN_DIALOG_CY));
     EXPECT_EQ(quorle.Output(),
               c.named ? std::string("quorle: ignoring the display scale GDK_SCALE \"") + c.value +
                             "\" (not a whole number from 1 to 5); using 1\n"
@@ -789,7 +791,7 @@ TEST_P(UserStyleSheet, LeavesEveryControlInItsRectangle)
                           {{"XDG_CONFIG_HOME", config.Path()}});
     // The face everywhere but in the buttons' rectangles and the picture.
     quorle.WaitForImage(FRAME_GRADIENT);
-    quorle.Click(RENDER_BUTTON);
+    quorle.Click(RENDER_BUTTON_DLU);
     quorle.WaitForImage(FRAME_SPHERE);
     quorle.X().Focus(quorle.MainWindow());
     quorle.X().Key("Escape");
@@ -882,7 +884,7 @@ TEST_F(FaultTest, AccessibilityBusKilledCostsNothingButAccessibility)
     ASSERT_TRUE(
         WaitUntil([&] { return !quorle.X().IsShown(about) || !quorle.Running(); }, IMAGE_TIMEOUT));
     ASSERT_TRUE(quorle.Running()) << quorle.Context();
-    quorle.Click(RENDER_BUTTON);
+    quorle.Click(RENDER_BUTTON_DLU);
     quorle.WaitForImage(FRAME_SPHERE);
     quorle.X().Focus(quorle.MainWindow());
     quorle.X().Key("Escape");
