@@ -99,8 +99,8 @@ int main(int argc, char** argv)
                              G_CALLBACK(gtk_main_quit), nullptr);
     g_signal_connect_swapped(Button(column, "Cancel", 12, 46, 88, 23), "clicked",
                              G_CALLBACK(gtk_main_quit), nullptr);
-    g_signal_connect(Button(column, "Render", 12, 80, 89, 46), "clicked",
-                     G_CALLBACK(RenderClicked), area);
+    g_signal_connect(Button(column, "Render", 12, 80, 89, 46), "clicked", G_CALLBACK(RenderClicked),
+                     area);
     gtk_box_pack_start(GTK_BOX(box), column, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), area, TRUE, TRUE, 0);
     gtk_container_add(GTK_CONTAINER(window), box);

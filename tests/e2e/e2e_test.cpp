@@ -267,12 +267,12 @@ TEST_P(QuorleClose, EndsProgramWithStatusZero)
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, QuorleClose,
-    ::testing::Values(CLOSER{"Escape", [](CQuorleSession& q) { q.X().Key("Escape"); }},
-                      // OK is the default and the focused button at start.
-                      CLOSER{"Enter", [](CQuorleSession& q) { q.X().Key("Return"); }},
-                      CLOSER{"CloseBox",
-                             [](CQuorleSession& q) { q.X().SendCloseBox(q.MainWindow()); }},
-                      CLOSER{"OkButton", [](CQuorleSession& q) { q.Click(OK_BUTTON_DLU); }},
-                      CLOSER{"CancelButton", [](CQuorleSession& q) { q.Click(CANCEL_BUTTON_DLU); }}),
+    ::testing::Values(
+        CLOSER{"Escape", [](CQuorleSession& q) { q.X().Key("Escape"); }},
+        // OK is the default and the focused button at start.
+        CLOSER{"Enter", [](CQuorleSession& q) { q.X().Key("Return"); }},
+        CLOSER{"CloseBox", [](CQuorleSession& q) { q.X().SendCloseBox(q.MainWindow()); }},
+        CLOSER{"OkButton", [](CQuorleSession& q) { q.Click(OK_BUTTON_DLU); }},
+        CLOSER{"CancelButton", [](CQuorleSession& q) { q.Click(CANCEL_BUTTON_DLU); }}),
     [](const auto& info) { return std::string(info.param.name); });
 } // namespace

@@ -1,12 +1,12 @@
 // quorle-e2e: probe a display, show quorle on a private Xvfb (demo), time it (bench) or set it
 // beside a plain GTK program (peer), or lend the harness to a test written in another language
 // (xvfb, focus, key, expect).
+#include "deadline.h"
+#include "expected_image.h"
 #include "png_writer.h"
 #include "process_memory.h"
 #include "quorle_session.h"
 #include "runtime_dir.h"
-#include "deadline.h"
-#include "expected_image.h"
 #include "xvfb_server.h"
 
 #include <algorithm>
@@ -274,8 +274,11 @@ bool PictureShown(const CRgbImage& client, const DISPLAY_SCALE& scale, FRAME_CON
         return false;
     const int left = scale.Scaled(IMAGE_LEFT), top = scale.Scaled(IMAGE_TOP);
     const CRgbImage expected = ExpectedImage(content, side);
-    for (const auto& [x, y] : {std::pair{0, 0}, {side - 1, 0}, {0, side - 1},
-                               {side - 1, side - 1}, {side / 2, side / 2}})
+    for (const auto& [x, y] : {std::pair{0, 0},
+                               {side - 1, 0},
+                               {0, side - 1},
+                               {side - 1, side - 1},
+                               {side / 2, side / 2}})
         if (!Near(client.At(left + x, top + y), expected.At(x, y)))
             return false;
     return left + side >= client.Width() ||
@@ -284,9 +287,9 @@ bool PictureShown(const CRgbImage& client, const DISPLAY_SCALE& scale, FRAME_CON
 
 void WaitForPicture(CQuorleSession& program, const DISPLAY_SCALE& scale, FRAME_CONTENT content)
 {
-    if (!WaitUntil([&]
-                   { return PictureShown(program.X().Capture(program.MainWindow()), scale, content); },
-                   IMAGE_TIMEOUT, std::chrono::milliseconds(1)))
+    if (!WaitUntil(
+            [&] { return PictureShown(program.X().Capture(program.MainWindow()), scale, content); },
+            IMAGE_TIMEOUT, std::chrono::milliseconds(1)))
         throw std::runtime_error(std::string("no ") + Describe(content) + " shown\n" +
                                  program.Context());
 }
@@ -321,8 +324,7 @@ int BenchPeer(int runs, const std::string& quorle, const std::string& peer)
             {
                 // quorle turns GDK's OpenGL off itself (its start would load the GL driver);
                 // the peer runs the same way, so that the figures compare the programs' own parts.
-                CQuorleSession program(server.DisplayName(), programs[i],
-                                       {{"GDK_GL", "disable"}});
+                CQuorleSession program(server.DisplayName(), programs[i], {{"GDK_GL", "disable"}});
                 program.SetScale(scale);
                 WaitForPicture(program, scale, FRAME_GRADIENT);
                 figures[i].first_frame.push_back(program.MillisecondsSinceStart());
@@ -343,8 +345,8 @@ int BenchPeer(int runs, const std::string& quorle, const std::string& peer)
                 program.WaitExit();
             }
         }
-        const auto row = [&](const char* what, std::vector<double> PEER_FIGURES::*values,
-                             const char* unit)
+        const auto row =
+            [&](const char* what, std::vector<double> PEER_FIGURES::*values, const char* unit)
         {
             std::printf("| %d | %s | %s | %s | %.2f |\n", scale.dpi, what,
                         Cell(figures[0].*values, unit).c_str(),

@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         SCALE_CASE{"Dpi144", "Xft.dpi:\t144\n", {}, SCALE_1_5X, "screenshot-1.5x.png"},
         SCALE_CASE{"Dpi192", "Xft.dpi:\t192\n", {}, SCALE_2X, "screenshot-2x.png"},
         // Text at 96 DPI and GDK's scale of 2: 192 device pixels an inch.
-        SCALE_CASE{"GdkScale2", "", {{"GDK_SCALE", "2"}}, SCALE_2X_GDK,
-                   "screenshot-gdk-scale-2.png"}),
+        SCALE_CASE{
+            "GdkScale2", "", {{"GDK_SCALE", "2"}}, SCALE_2X_GDK, "screenshot-gdk-scale-2.png"}),
     [](const auto& info) { return std::string(info.param.name); });
 } // namespace

@@ -467,11 +467,10 @@ TEST_P(ResolutionWhileRunning, AnInsaneValueIsNamedAndReplacedBy96)
     EXPECT_EQ(quorle.Output(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, ResolutionWhileRunning,
-    ::testing::Values(RUNNING_DPI_CASE{"OneOver1024", 1, "0.000976562"},
-                      RUNNING_DPI_CASE{"IntMax", 2147483647, "2.09715e+06"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, ResolutionWhileRunning,
+                         ::testing::Values(RUNNING_DPI_CASE{"OneOver1024", 1, "0.000976562"},
+                                           RUNNING_DPI_CASE{"IntMax", 2147483647, "2.09715e+06"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Through 48, 144 and 480 DPI and back to 96: the client takes its size at each resolution
 // from the size it had at the first, so it comes back to exactly that size.

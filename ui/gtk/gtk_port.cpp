@@ -201,7 +201,8 @@ PORT_FONT_METRICS CGtkPort::MeasureFont(const PORT_FONT& font, const std::string
     // reach far past its line, for a few tall glyphs of a math font, keeps the typographic
     // height: its dialog would be several times the screen's height.
     const int windows = WindowsHeight(context, description, metrics.pixel_size);
-    metrics.height = windows > 0 && windows <= typographic + typographic / 4 ? windows : typographic;
+    metrics.height =
+        windows > 0 && windows <= typographic + typographic / 4 ? windows : typographic;
     g_object_unref(layout);
     pango_font_description_free(description);
     g_object_unref(context);

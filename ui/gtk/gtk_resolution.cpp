@@ -1,8 +1,8 @@
 // Checking GTK's text resolution, at start and whenever it changes, and the device resolution.
 #include "ui/gtk/gtk_resolution.h"
 
-#include "ui/port/display_dpi.h"
 #include "ui/gtk/gtk_x11.h"
+#include "ui/port/display_dpi.h"
 #include "ui/port/report.h"
 
 #include <cmath>
@@ -42,6 +42,7 @@ int DeviceDpi(GdkScreen* screen, int scale)
 {
     const double resolution = gdk_screen_get_resolution(screen);
     // GDK answers -1 when nobody set a resolution: then text is at 96 DPI.
-    const double text_dpi = resolution >= MIN_DPI && resolution <= MAX_DPI ? resolution : DEFAULT_DPI;
+    const double text_dpi =
+        resolution >= MIN_DPI && resolution <= MAX_DPI ? resolution : DEFAULT_DPI;
     return static_cast<int>(std::lround(text_dpi * (scale > 0 ? scale : 1)));
 }

@@ -51,10 +51,9 @@ CGtkWindow::CGtkWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events,
       m_area(NewClientArea()), m_picture(gtk_image_new()),
       m_owner(static_cast<CGtkWindow*>(desc.owner)), m_font_family(font_family),
       m_scale(std::max(gtk_widget_get_scale_factor(m_window), 1)),
-      m_dpi(DeviceDpi(gtk_widget_get_screen(m_window), m_scale)),
-      m_client_width(desc.client_width), m_client_height(desc.client_height),
-      m_chosen_width(desc.client_width), m_chosen_height(desc.client_height), m_chosen_dpi(m_dpi),
-      m_colors(ThemeColors())
+      m_dpi(DeviceDpi(gtk_widget_get_screen(m_window), m_scale)), m_client_width(desc.client_width),
+      m_client_height(desc.client_height), m_chosen_width(desc.client_width),
+      m_chosen_height(desc.client_height), m_chosen_dpi(m_dpi), m_colors(ThemeColors())
 {
     m_font_class = FontClassAt(font_family, desc.font, m_scale);
     if (m_owner != nullptr)
@@ -597,11 +596,10 @@ gboolean CGtkWindow::OnDraw(GtkWidget* area, cairo_t* cr, CGtkWindow* self)
         // At the image's own device scale: one device pixel a surface pixel, never filtered.
         cairo_set_source_surface(cr, self->m_image, 0, 0);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-        cairo_rectangle(cr, 0, 0,
-                        static_cast<double>(cairo_image_surface_get_width(self->m_image)) /
-                            self->m_scale,
-                        static_cast<double>(cairo_image_surface_get_height(self->m_image)) /
-                            self->m_scale);
+        cairo_rectangle(
+            cr, 0, 0,
+            static_cast<double>(cairo_image_surface_get_width(self->m_image)) / self->m_scale,
+            static_cast<double>(cairo_image_surface_get_height(self->m_image)) / self->m_scale);
         cairo_fill(cr);
     }
     cairo_restore(cr);

@@ -110,7 +110,7 @@ private:
     int m_asked_width = -1;
     int m_asked_height = -1;
     bool m_asking = false;
-    PORT_SYSTEM_COLORS m_colors; // the theme's, as the framework was last told them
+    PORT_SYSTEM_COLORS m_colors;        // the theme's, as the framework was last told them
     cairo_surface_t* m_image = nullptr; // the surface's rows as presented, at the device size
     RECTANGLE m_picture_rect;
     // Without a window manager, maximising fills the work area and remembers this.

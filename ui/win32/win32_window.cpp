@@ -41,7 +41,6 @@ RECT ToRect(const RECTANGLE& r)
     return RECT{r.left, r.top, r.right, r.bottom};
 }
 
-
 // The window's own resolution where the system has one per window (Windows 10 1607 and
 // later, for a program that declares itself aware of it), else the screen's.
 int WindowDpi(HWND hwnd)

@@ -52,8 +52,8 @@ private:
         int id = 0;
         PORT_CONTROL_KIND kind = CONTROL_TEXT;
         HWND hwnd = nullptr;
-        HICON icon = nullptr;                // owned, for CONTROL_ICON
-        const ICON_IMAGE* image = nullptr;   // what `icon` is drawn from
+        HICON icon = nullptr;              // owned, for CONTROL_ICON
+        const ICON_IMAGE* image = nullptr; // what `icon` is drawn from
     };
 
     // Keys typed while a button has the focus reach the dialog, which decides what they do.

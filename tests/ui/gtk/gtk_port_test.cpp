@@ -853,8 +853,8 @@ TEST_F(GtkPortProcessTest, XftDpiIsTheResolutionTheFontIsMeasuredAndTheWindowDra
                 TestPort().MeasureFont({DIALOG_FACE, 9, 0}, "OK", &warning);
             CPortEventRecorder recorder;
             auto window = TestPort().OpenWindow(RenderDialogDesc(), &recorder, &error);
-            std::fprintf(stderr, "%d %d %d %d", metrics.dpi, metrics.pixel_size,
-                         window->Dpi(), Gtk(window.get())->Scale());
+            std::fprintf(stderr, "%d %d %d %d", metrics.dpi, metrics.pixel_size, window->Dpi(),
+                         Gtk(window.get())->Scale());
             _exit(0);
         },
         testing::ExitedWithCode(0), "^144 18 144 1$");
