@@ -120,8 +120,9 @@ void CRenderDlg::OnPaint()
         // Nearest neighbour by integer division, shrinking or enlarging alike, in one stretch
         // of the whole buffer: a port that scales the client draws it again from the buffer.
         const SOURCE_IMAGE image{p, RENDER_WIDTH, RENDER_HEIGHT, RENDER_WIDTH * 4};
-        pDC->StretchImage({image_left, margin, image_left + w, margin + h}, image,
-                          m_bRendered ? "the rendered sphere" : "the start gradient");
+        std::string strPicture;
+        LoadResourceString(&strPicture, m_bRendered ? IDS_PICTURE_SPHERE : IDS_PICTURE_GRADIENT);
+        pDC->StretchImage({image_left, margin, image_left + w, margin + h}, image, strPicture);
 
         ReleaseDC(pDC);
     }

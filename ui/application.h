@@ -30,6 +30,8 @@ public:
     const CIcon* LoadIcon(int id);
 
     const CResourceSet& Resources() const { return m_resources; }
+    // The name given at construction, or the program's file name.
+    const std::string& AppName() const { return m_app_name; }
 
     // The default handler of the help command.
     void OnHelp();

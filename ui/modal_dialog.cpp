@@ -4,6 +4,7 @@
 #include "ui/application.h"
 #include "ui/dialog_units.h"
 #include "ui/icon.h"
+#include "ui/resources/resource_language.h"
 #include "ui/window_styles.h"
 
 namespace
@@ -64,6 +65,7 @@ bool CModalDialog::BuildFromTemplate(PORT_WINDOW_DESC* desc, unsigned* style)
     desc->minimisable = (dialog.style & WS_MINIMIZEBOX) != 0;
     desc->maximisable = (dialog.style & WS_MAXIMIZEBOX) != 0;
     desc->show_in_taskbar = (dialog.ex_style & WS_EX_APPWINDOW) != 0;
+    desc->language = ResourceLocale(dialog.language);
     *style = dialog.style;
 
     m_controls.clear();
@@ -86,6 +88,12 @@ bool CModalDialog::BuildFromTemplate(PORT_WINDOW_DESC* desc, unsigned* style)
             control.kind = CONTROL_ICON;
             const CIcon* icon = item.title.is_ordinal ? app->LoadIcon(item.title.ordinal) : nullptr;
             control.icon = icon != nullptr ? icon->Large() : nullptr;
+            // The template gives an icon no text; the one its main window shows is the
+            // program's icon, which assistive tools name for the program.
+            const CWindow* main = app->m_pMainWindow;
+            if (icon != nullptr && main != nullptr &&
+                (main->GetIcon(true) == icon || main->GetIcon(false) == icon))
+                control.text = app->AppName();
         }
         else
         {

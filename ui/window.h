@@ -45,6 +45,7 @@ public:
     CPopupMenu* GetSystemMenu(bool revert);
     // Returns the icon previously set for that size.
     const CIcon* SetIcon(const CIcon* icon, bool big);
+    const CIcon* GetIcon(bool big) const { return big ? m_icon_big : m_icon_small; }
 
     // A context not yet released when the window is resized ends there, presenting what it
     // drew; the pointer is then no longer valid.

@@ -20,6 +20,20 @@ ABOUT_TITLE = "quorleのﾊﾞｰｼﾞｮﾝ情報"
 BUTTONS = ["OK", "ｷｬﾝｾﾙ", "Render"]  # mnemonic marks stripped
 # The buttons' rectangles in the client area (x, y, width, height) at 96 DPI.
 BUTTON_RECTS = {"OK": (12, 11, 88, 23), "ｷｬﾝｾﾙ": (12, 46, 88, 23), "Render": (12, 80, 89, 46)}
+# What the picture shows, in the interface's language, Japanese; and the locale they are in.
+PICTURE_GRADIENT = "起動時のグラデーション"
+PICTURE_SPHERE = "レンダリングした球"
+INTERFACE_LOCALE = "ja_JP"
+# The picture at 96 DPI in the 571 x 444 client: from (120, 10), as tall as the client less
+# its two 10-pixel margins.
+PICTURE_RECT = (120, 10, 424, 424)
+# What Orca 43 listens for, among others, to follow the focus and present what changes:
+# it speaks a change of the focused object's name or description.
+ORCA_EVENTS = [
+    "object:state-changed:focused",
+    "object:property-change:accessible-name",
+    "object:property-change:accessible-description",
+]
 ABOUT_ITEM = "quorle のﾊﾞｰｼﾞｮﾝ情報(A)..."
 CLOSE_ITEM = "閉じる(C)"
 # The main dialog's window menu on a server without a window manager, as (name, enabled): a
@@ -46,10 +60,6 @@ _libc = ctypes.CDLL(None, use_errno=True)
 def _die_with_test():
     # Nothing of the program may outlive a test that crashed.
     _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
-
-
-def picture_says(picture):
-    return f"{picture.name} {picture.description}".lower()
 
 
 class QuorleA11yTest(unittest.TestCase):
@@ -149,11 +159,11 @@ class QuorleA11yTest(unittest.TestCase):
         except atspi.WaitTimeout as e:
             self.fail_with_tree(str(e))
 
-    def test_dialog_is_frame_named_quorle_with_three_push_buttons(self):
+    def test_dialog_is_dialog_named_quorle_with_three_push_buttons(self):
         self.print_tree("at start")
         frames = [w for w in atspi.children(self.app) if atspi.showing(w)]
         self.assertEqual([(w.getRole(), w.name) for w in frames],
-                         [(atspi.pyatspi.ROLE_FRAME, MAIN_TITLE)], self.tree())
+                         [(atspi.pyatspi.ROLE_DIALOG, MAIN_TITLE)], self.tree())
         buttons = atspi.find_all(self.frame, atspi.pyatspi.ROLE_PUSH_BUTTON)
         self.assertEqual(sorted(b.name for b in buttons), sorted(BUTTONS), self.tree())
         for b in buttons:
@@ -165,21 +175,71 @@ class QuorleA11yTest(unittest.TestCase):
                 box = b.queryComponent().getExtents(atspi.pyatspi.WINDOW_COORDS)
                 self.assertEqual((box.x, box.y, box.width, box.height), BUTTON_RECTS[b.name])
 
+    def check_picture(self, picture, words):
+        """The picture says `words`, in the interface's locale, and has its real extent both
+        as a component and as an image."""
+        self.assertEqual(picture.name, words, self.tree())
+        image = picture.queryImage()
+        self.assertEqual(image.imageDescription, words)
+        self.assertEqual((image.imageLocale, picture.get_object_locale()),
+                         (INTERFACE_LOCALE, INTERFACE_LOCALE))
+        box = picture.queryComponent().getExtents(atspi.pyatspi.WINDOW_COORDS)
+        self.assertEqual((box.x, box.y, box.width, box.height), PICTURE_RECT)
+        self.assertEqual(image.getImageSize(), PICTURE_RECT[2:])
+        position = image.getImagePosition(atspi.pyatspi.WINDOW_COORDS)
+        self.assertEqual(position, PICTURE_RECT[:2])
+
     def test_render_click_renders_and_picture_says_so(self):
-        picture = self.picture()
-        self.assertIn("gradient", picture_says(picture))
-        self.assertNotIn("sphere", picture_says(picture))
         self.e2e("expect", "gradient")
+        self.check_picture(self.picture(), PICTURE_GRADIENT)
         atspi.click(atspi.button(self.frame, "Render"))
         self.e2e("expect", "sphere")
         try:
-            atspi.wait_for("the picture's name or description saying it shows the sphere",
-                           lambda: "sphere" in picture_says(picture))
+            atspi.wait_for("the picture's name saying it shows the sphere",
+                           lambda: self.picture().name == PICTURE_SPHERE)
         except atspi.WaitTimeout as e:
             self.fail_with_tree(str(e))
-        self.assertNotIn("gradient", picture_says(picture))
+        self.check_picture(self.picture(), PICTURE_SPHERE)
         self.print_tree("after Render")
         self.assertIsNone(self.program.poll(), "Render ended the program")
+
+    def test_render_from_keyboard_is_announced_where_a_screen_reader_listens(self):
+        events = atspi.Events(self.program.pid, ORCA_EVENTS)
+        self.addCleanup(events.close)
+        self.e2e("focus", MAIN_TITLE)
+        self.e2e("key", "Tab")
+        self.e2e("key", "Tab")
+        self.wait_focused("Render", "after two Tabs")
+        self.e2e("key", "space")
+        self.e2e("expect", "sphere")
+
+        def announced():
+            # The screen reader's locus of focus is the source of the last focus event.
+            focus = None
+            for e in events.seen:
+                if e.type == "object:state-changed:focused" and e.detail1 == 1:
+                    focus = e.source
+                elif (e.type == "object:property-change:accessible-description" and
+                      e.any_data == PICTURE_SPHERE and focus is not None and e.source == focus):
+                    return e
+            return None
+
+        try:
+            announcement = atspi.wait_for("the focused object's description saying the "
+                                          "sphere is shown", announced)
+        except atspi.WaitTimeout as e:
+            self.fail_with_tree(f"{e}; events: " + "".join(f"\n  {e}" for e in events.seen))
+        print("\n-- the events a screen reader gets while tabbing and pressing Render:\n" +
+              "\n".join(str(e) for e in events.seen), file=sys.stderr, flush=True)
+        self.assertEqual((announcement.role, announcement.name),
+                         (atspi.pyatspi.ROLE_PUSH_BUTTON, "Render"))
+        # The picture itself says so too, and is what describes the button.
+        self.assertTrue(any(e.type == "object:property-change:accessible-name" and
+                            e.role == atspi.pyatspi.ROLE_IMAGE and e.any_data == PICTURE_SPHERE
+                            for e in events.seen), "the picture's new name was not announced")
+        relations = {r.getRelationType(): [r.getTarget(i) for i in range(r.getNTargets())]
+                     for r in announcement.source.getRelationSet()}
+        self.assertEqual(relations.get(atspi.pyatspi.RELATION_DESCRIBED_BY), [self.picture()])
 
     def check_click_ends_with_status_zero(self, name):
         atspi.click(atspi.button(self.frame, name))
@@ -223,6 +283,11 @@ class QuorleA11yTest(unittest.TestCase):
         self.print_tree("with the About box open")
         self.assertEqual(about.getRole(), atspi.pyatspi.ROLE_DIALOG, self.tree())
         self.assertIn("modal", atspi.states(about), self.tree())
+        # One graphic, showing, named for the program whose icon it is; nothing hidden.
+        graphics = [(g.getRole(), g.name, atspi.showing(g))
+                    for g in atspi.descendants(about)
+                    if g.getRole() in (atspi.pyatspi.ROLE_ICON, atspi.pyatspi.ROLE_IMAGE)]
+        self.assertEqual(graphics, [(atspi.pyatspi.ROLE_ICON, MAIN_TITLE, True)], self.tree())
         texts = [t.name for t in atspi.find_all(about, atspi.pyatspi.ROLE_LABEL)]
         self.assertEqual(len(texts), 2, self.tree())
         self.assertEqual(texts[0], "quorle Version 1.0")

@@ -22,7 +22,7 @@ quiet_pyatspi()
 
 try:
     import pyatspi
-    from gi.repository import Atspi
+    from gi.repository import Atspi, GLib
 except ImportError:
     pyatspi = None
 
@@ -44,11 +44,20 @@ class WaitTimeout(AssertionError):
 _applications = []
 
 
+def _deliver_events():
+    """Runs the listeners of the events that have come, which libatspi hands over only from
+    the main loop."""
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
 def wait_for(what, probe, timeout=TIMEOUT):
     """Polls probe() until it returns something true and returns that; raises naming `what`."""
     deadline = time.monotonic() + timeout
     error = None
     while True:
+        _deliver_events()
         for app in _applications:
             Atspi.Accessible.clear_cache(app)
         try:
@@ -158,6 +167,51 @@ def tree(obj, depth=0):
     for child in children(obj):
         lines += tree(child, depth + 1)
     return lines
+
+
+class Event:
+    """One event as a listener got it, with its source as it was then."""
+
+    def __init__(self, event):
+        self.type = event.type
+        self.detail1 = event.detail1
+        self.any_data = event.any_data
+        source = event.source
+        self.role = source.getRole()
+        self.role_name = source.getRoleName()
+        self.name = source.name
+        self.focused = source.getState().contains(pyatspi.STATE_FOCUSED)
+        self.source = source
+
+    def __str__(self):
+        value = f" {self.any_data!r}" if isinstance(self.any_data, str) else ""
+        return (f"{self.type} detail1={self.detail1}{value} from "
+                f"{self.role_name} {self.name!r}"
+                f"{' (focused)' if self.focused else ''}")
+
+
+class Events:
+    """The events of `types` ("object:state-changed:focused") from process `pid`, in order,
+    as a screen reader's listeners get them. Events come only while someone listens: a
+    toolkit's bridge sends those that a listener has registered for."""
+
+    def __init__(self, pid, types):
+        self.pid = pid
+        self.types = list(types)
+        self.seen = []
+        for t in self.types:
+            pyatspi.Registry.registerEventListener(self._record, t)
+
+    def _record(self, event):
+        try:
+            if event.source.get_process_id() == self.pid:
+                self.seen.append(Event(event))
+        except Exception:  # a source that has gone: nobody could present it either
+            pass
+
+    def close(self):
+        for t in self.types:
+            pyatspi.Registry.deregisterEventListener(self._record, t)
 
 
 def button(root, name):

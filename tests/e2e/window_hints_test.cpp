@@ -1,6 +1,6 @@
 // End to end on X11: what quorle's two windows tell the window manager, from the dialogs'
-// own styles: UTF-8 titles, the class of the desktop entry, Motif frame hints, and the About
-// box typed as a modal dialog of the main one, kept off the taskbar.
+// own styles: UTF-8 titles, the class of the desktop entry, Motif frame hints, both typed as
+// dialogs, and the About box a modal one of the main one, kept off the taskbar.
 #include "deadline.h"
 #include "quorle_session.h"
 #include "xvfb_server.h"
@@ -36,7 +36,7 @@ struct WINDOW_CASE
     const char* title;
     unsigned long functions;   // the Motif functions offered
     unsigned long decorations; // and the frame's parts
-    bool dialog;               // typed a modal dialog, transient for the main window
+    bool owned;                // modal, transient for the main window, off the taskbar
 };
 
 void PrintTo(const WINDOW_CASE& c, std::ostream* out)
@@ -64,7 +64,7 @@ protected:
     // The case's window, the About box opened from the window menu as a user would.
     WINDOW_ID Window()
     {
-        if (!GetParam().dialog)
+        if (!GetParam().owned)
             return m_quorle->MainWindow();
         m_quorle->WaitForImage(FRAME_GRADIENT);
         m_quorle->FocusMain();
@@ -115,11 +115,12 @@ TEST_P(QuorleWindowHints, TitlesClassFrameAndTypeFollowTheDialogsStyles)
 
     const X_PROPERTY type = x.Property(window, "_NET_WM_WINDOW_TYPE");
     const X_PROPERTY state = x.Property(window, "_NET_WM_STATE");
-    EXPECT_EQ(HasAtom(x, type, "_NET_WM_WINDOW_TYPE_DIALOG"), c.dialog);
-    EXPECT_EQ(HasAtom(x, state, "_NET_WM_STATE_MODAL"), c.dialog);
-    EXPECT_EQ(HasAtom(x, state, "_NET_WM_STATE_SKIP_TASKBAR"), c.dialog);
+    // Both are dialogs, which a tiling window manager floats at their own size.
+    EXPECT_TRUE(HasAtom(x, type, "_NET_WM_WINDOW_TYPE_DIALOG"));
+    EXPECT_EQ(HasAtom(x, state, "_NET_WM_STATE_MODAL"), c.owned);
+    EXPECT_EQ(HasAtom(x, state, "_NET_WM_STATE_SKIP_TASKBAR"), c.owned);
     const X_PROPERTY transient_for = x.Property(window, "WM_TRANSIENT_FOR");
-    if (c.dialog)
+    if (c.owned)
         EXPECT_EQ(transient_for.items, std::vector<unsigned long>{m_quorle->MainWindow()});
     else
         EXPECT_TRUE(transient_for.items.empty());

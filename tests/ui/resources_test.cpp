@@ -2,6 +2,7 @@
 #include "app/resource.h"
 #include "icon_source.h"
 #include "program_resources.h"
+#include "ui/resources/resource_language.h"
 #include "ui/resources/resources.h"
 #include "ui/window_styles.h"
 
@@ -108,9 +109,17 @@ protected:
 TEST(ResourceIdentifiers, HaveTheirNumbers)
 {
     const std::pair<int, int> identifiers[] = {
-        {IDD_ABOUTBOX, 100}, {IDS_ABOUTBOX, 101}, {IDD_RENDER_DIALOG, 102},
-        {IDR_APPICON, 128},  {IDC_RENDER, 1000},  {IDM_ABOUTBOX, 0x0010},
-        {IDOK, 1},           {IDCANCEL, 2},       {IDC_STATIC, -1},
+        {IDD_ABOUTBOX, 100},
+        {IDS_ABOUTBOX, 101},
+        {IDD_RENDER_DIALOG, 102},
+        {IDR_APPICON, 128},
+        {IDC_RENDER, 1000},
+        {IDM_ABOUTBOX, 0x0010},
+        {IDOK, 1},
+        {IDCANCEL, 2},
+        {IDC_STATIC, -1},
+        {IDS_PICTURE_GRADIENT, 103},
+        {IDS_PICTURE_SPHERE, 104},
     };
     for (const auto& [value, expected] : identifiers)
         EXPECT_EQ(value, expected);
@@ -131,6 +140,7 @@ TEST_F(ProgramResources, DialogTemplatesAreAsDesigned)
         EXPECT_EQ(dialog.cx, expected.cx);
         EXPECT_EQ(dialog.cy, expected.cy);
         EXPECT_EQ(dialog.caption, expected.caption);
+        EXPECT_EQ(dialog.language, 0x0411) << "LANG_JAPANESE, SUBLANG_DEFAULT";
         EXPECT_EQ(dialog.point_size, 9);
         EXPECT_EQ(dialog.font_face, DIALOG_FONT);
         EXPECT_EQ(dialog.weight, expected.weight);
@@ -176,11 +186,20 @@ TEST_F(ProgramResources, DialogTemplatesAreAsDesigned)
     }
 }
 
-TEST_F(ProgramResources, AboutMenuStringAndItsAbsentNeighbours)
+TEST_F(ProgramResources, StringsAndTheirAbsentNeighbours)
 {
     std::string text;
-    ASSERT_TRUE(m_set.LoadString(101, &text, &m_error)) << m_error;
-    EXPECT_EQ(text, "quorle のﾊﾞｰｼﾞｮﾝ情報(&A)...");
+    // The About item, and the picture's two descriptions for assistive tools.
+    const std::pair<int, const char*> strings[] = {
+        {101, "quorle のﾊﾞｰｼﾞｮﾝ情報(&A)..."},
+        {103, "起動時のグラデーション"},
+        {104, "レンダリングした球"},
+    };
+    for (const auto& [id, expected] : strings)
+    {
+        ASSERT_TRUE(m_set.LoadString(id, &text, &m_error)) << m_error;
+        EXPECT_EQ(text, expected);
+    }
 
     // 100 shares the block of 101 but is empty; 117 is in a block that does not exist.
     for (int id : {100, 102, 117, -1, 0x10000})
@@ -359,3 +378,15 @@ TEST_F(ProgramResources, WindresCompilesTheScriptAlike)
 #endif
 
 } // namespace
+
+TEST(ResourceLocale, NamesTheLanguagesTheResourcesUse)
+{
+    const std::pair<std::uint16_t, const char*> cases[] = {
+        {0x0411, "ja_JP"},                                    // LANG_JAPANESE, SUBLANG_DEFAULT
+        {0x0011, "ja"},                                       // SUBLANG_NEUTRAL: the language alone
+        {0x0809, "en_GB"}, {0x0409, "en_US"}, {0x0C09, "en"}, // a country not listed
+        {0x0000, ""},      {0x0407, ""},                      // neutral; unknown (German)
+    };
+    for (const auto& [language, expected] : cases)
+        EXPECT_EQ(ResourceLocale(language), expected) << std::hex << language;
+}

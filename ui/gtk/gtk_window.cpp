@@ -5,6 +5,7 @@
 
 #include "ui/gtk/gtk_client_area.h"
 #include "ui/gtk/gtk_keys.h"
+#include "ui/gtk/gtk_picture.h"
 #include "ui/gtk/gtk_popup_menu.h"
 #include "ui/gtk/gtk_resolution.h"
 #include "ui/gtk/gtk_style.h"
@@ -48,9 +49,8 @@ GdkRectangle ScreenExtent(GdkDisplay* display)
 CGtkWindow::CGtkWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events,
                        const std::string& font_family)
     : m_events(events), m_desc(desc), m_window(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
-      m_area(NewClientArea()), m_picture(gtk_image_new()),
-      m_owner(static_cast<CGtkWindow*>(desc.owner)), m_font_family(font_family),
-      m_scale(std::max(gtk_widget_get_scale_factor(m_window), 1)),
+      m_area(NewClientArea()), m_owner(static_cast<CGtkWindow*>(desc.owner)),
+      m_font_family(font_family), m_scale(std::max(gtk_widget_get_scale_factor(m_window), 1)),
       m_dpi(DeviceDpi(gtk_widget_get_screen(m_window), m_scale)), m_client_width(desc.client_width),
       m_client_height(desc.client_height), m_chosen_width(desc.client_width),
       m_chosen_height(desc.client_height), m_chosen_dpi(m_dpi), m_colors(ThemeColors())
@@ -66,13 +66,14 @@ CGtkWindow::CGtkWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events,
     if (m_owner != nullptr)
     {
         gtk_window_set_transient_for(window, GTK_WINDOW(m_owner->m_window));
-        gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
         gtk_window_set_modal(window, TRUE);
         gtk_window_set_position(window, GTK_WIN_POS_CENTER_ON_PARENT);
-        // GTK calls every top-level window a frame unless it is a GtkDialog; a screen reader
-        // announces this one as the dialog it is.
-        atk_object_set_role(gtk_widget_get_accessible(m_window), ATK_ROLE_DIALOG);
     }
+    // Every framework window is a dialog from a template, the main one too. GTK calls every
+    // top-level window a frame unless it is a GtkDialog: a screen reader announces it as the
+    // dialog it is. The type is what a tiling window manager reads to float a dialog.
+    gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
+    atk_object_set_role(gtk_widget_get_accessible(m_window), ATK_ROLE_DIALOG);
     // As on Windows: an owned window is off the task bar unless it asks to be on it.
     gtk_window_set_skip_taskbar_hint(window, m_owner != nullptr && !desc.show_in_taskbar);
 
@@ -102,16 +103,14 @@ CGtkWindow::CGtkWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events,
             break;
         case CONTROL_ICON:
             widget = gtk_image_new();
+            if (!control.text.empty())
+                atk_object_set_name(gtk_widget_get_accessible(widget), control.text.c_str());
             break;
         }
         g_object_set_data(G_OBJECT(widget), ID_KEY, GINT_TO_POINTER(control.id));
         gtk_fixed_put(GTK_FIXED(m_area), widget, 0, 0);
         m_controls.push_back({control.kind, control.id, control.rect, control.icon, widget});
     }
-    // Shown only while a stretched picture stands for it.
-    gtk_widget_set_no_show_all(m_picture, TRUE);
-    gtk_fixed_put(GTK_FIXED(m_area), m_picture, 0, 0);
-
     PlaceControls();
     if (desc.resizable)
         gtk_window_set_default_size(window, GtkSize(m_client_width), GtkSize(m_client_height));
@@ -286,20 +285,24 @@ void CGtkWindow::UpdateScale()
     gtk_widget_queue_draw(m_area);
 }
 
+// An image element over the picture, for assistive technology. Made with the first picture: a
+// window that shows none has none.
 void CGtkWindow::DescribePicture(const RECTANGLE& rect, const std::string& description)
 {
+    if (m_picture == nullptr)
+    {
+        m_picture = NewPicture();
+        // Shown only while a described picture stands for it.
+        gtk_widget_set_no_show_all(m_picture, TRUE);
+        gtk_fixed_put(GTK_FIXED(m_area), m_picture, 0, 0);
+    }
     m_picture_rect = rect;
     const int left = ToGtk(rect.left);
     const int top = ToGtk(rect.top);
     gtk_fixed_move(GTK_FIXED(m_area), m_picture, left, top);
     gtk_widget_set_size_request(m_picture, ToGtk(rect.right) - left, ToGtk(rect.bottom) - top);
-    // An image element over the picture, named for what it shows, for assistive technology;
-    // GTK calls an image an icon, and this one is a picture.
-    AtkObject* accessible = gtk_widget_get_accessible(m_picture);
-    atk_object_set_role(accessible, ATK_ROLE_IMAGE);
-    const char* name = atk_object_get_name(accessible);
-    if (name == nullptr || description != name)
-        atk_object_set_name(accessible, description.c_str());
+    SetPictureDescription(m_picture, description, m_desc.language,
+                          gtk_window_get_focus(GTK_WINDOW(m_window)));
     gtk_widget_show(m_picture);
 }
 
@@ -394,7 +397,7 @@ void CGtkWindow::Present(const CSurface& surface, const RECTANGLE& changed)
     gtk_widget_queue_draw_area(m_area, left, top, GtkSize(area.right) - left,
                                GtkSize(area.bottom) - top);
     // Drawn over, the picture is no longer there unless the framework says so again.
-    if (!Intersect(area, m_picture_rect).IsEmpty())
+    if (m_picture != nullptr && !Intersect(area, m_picture_rect).IsEmpty())
     {
         m_picture_rect = {};
         gtk_widget_hide(m_picture);

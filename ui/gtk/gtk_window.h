@@ -22,7 +22,8 @@ public:
     GtkWidget* Widget() const { return m_window; }
     // The GTK widget of the control with this id, or null.
     GtkWidget* Control(int id) const;
-    // The accessible stand-in for the picture the framework last described.
+    // The accessible stand-in for the picture the framework last described; null until the
+    // first.
     GtkWidget* Picture() const { return m_picture; }
     // Device pixels a GTK pixel: GDK's integer scale.
     int Scale() const { return m_scale; }
@@ -85,7 +86,7 @@ private:
     PORT_WINDOW_DESC m_desc;
     GtkWidget* m_window;
     GtkWidget* m_area;
-    GtkWidget* m_picture;
+    GtkWidget* m_picture = nullptr;
     std::vector<CONTROL> m_controls;
     GtkWidget* m_focus = nullptr; // the control the framework gave the focus, or null
     bool m_focusing = false;      // the port itself is moving GTK's focus

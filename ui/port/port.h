@@ -58,7 +58,7 @@ struct PORT_CONTROL
     PORT_CONTROL_KIND kind = CONTROL_TEXT;
     int id = 0;
     RECTANGLE rect;
-    std::string text;                 // UTF-8; for buttons and texts
+    std::string text;                 // UTF-8; for buttons and texts, and an icon's name
     bool no_prefix = false;           // show '&' literally instead of underlining the next letter
     const ICON_IMAGE* icon = nullptr; // CONTROL_ICON; outlives the window
 };
@@ -75,7 +75,8 @@ struct PORT_FONT
 
 struct PORT_WINDOW_DESC
 {
-    std::string caption; // UTF-8
+    std::string caption;  // UTF-8
+    std::string language; // POSIX locale of the window's texts ("ja_JP"); "" when unknown
     int client_width = 0;
     int client_height = 0;
     bool resizable = false;

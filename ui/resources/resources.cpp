@@ -814,7 +814,10 @@ bool CResourceSet::LoadDialog(int id, DIALOG_TEMPLATE* out, std::string* error) 
     const ENTRY* entry = Find(RESOURCE_TYPE_DIALOG, id);
     if (entry == nullptr)
         return Fail(error, label + ": not found");
-    return DecodeDialog(entry->data, label, out, error);
+    if (!DecodeDialog(entry->data, label, out, error))
+        return false;
+    out->language = entry->language;
+    return true;
 }
 
 bool CResourceSet::LoadString(int id, std::string* out, std::string* error) const

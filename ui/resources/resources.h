@@ -63,6 +63,7 @@ struct DIALOG_TEMPLATE
     std::uint32_t help_id = 0;  // extended templates only
     RESOURCE_NAME menu;         // empty text: none
     RESOURCE_NAME window_class; // empty text: the dialog manager's own class
+    std::uint16_t language = 0; // the resource's, as the LANGUAGE statement gave it
 };
 
 struct VERSION_STRING_TABLE

@@ -322,10 +322,13 @@ TEST_F(GtkPortTest, MainWindowHasItsSizeUtf8NamesClassAndFrameHints)
     static_cast<void>(MINIMIZE);
     static_cast<void>(MAXIMIZE);
 
-    EXPECT_FALSE(HasAtom(Property(id, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DIALOG"));
+    // A dialog, as a tiling window manager reads it to float one, and to assistive tools; with
+    // no owner it is neither modal nor off the taskbar.
+    EXPECT_TRUE(HasAtom(Property(id, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DIALOG"));
     EXPECT_FALSE(HasAtom(Property(id, "_NET_WM_STATE"), "_NET_WM_STATE_SKIP_TASKBAR"));
+    EXPECT_FALSE(HasAtom(Property(id, "_NET_WM_STATE"), "_NET_WM_STATE_MODAL"));
     EXPECT_EQ(atk_object_get_role(gtk_widget_get_accessible(Gtk(window)->Widget())),
-              ATK_ROLE_FRAME);
+              ATK_ROLE_DIALOG);
     // Resizable down to a pixel: the framework copes with any client size.
     XSizeHints hints{};
     long supplied = 0;
