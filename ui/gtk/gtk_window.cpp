@@ -125,7 +125,6 @@ CGtkWindow::CGtkWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events,
     g_signal_connect(m_window, "window-state-event", G_CALLBACK(OnWindowState), this);
     g_signal_connect_after(m_window, "realize", G_CALLBACK(OnRealize), this);
     g_signal_connect(m_window, "notify::scale-factor", G_CALLBACK(OnScaleChanged), this);
-    g_signal_connect(m_window, "notify::focus-visible", G_CALLBACK(OnFocusVisible), this);
     g_signal_connect(m_window, "style-updated", G_CALLBACK(OnStyleUpdated), this);
     g_signal_connect(m_window, "set-focus", G_CALLBACK(OnSetFocus), this);
     g_signal_connect(gtk_widget_get_screen(m_window), "notify::resolution",
@@ -312,8 +311,8 @@ void CGtkWindow::Show()
     m_focusing = true;
     gtk_widget_show_all(m_window);
     m_focusing = false;
+    // The focus cue stays GTK's: hidden until the keyboard is used in the window.
     FocusQuietly(m_focus);
-    gtk_window_set_focus_visible(GTK_WINDOW(m_window), TRUE);
 }
 
 void CGtkWindow::FocusQuietly(GtkWidget* focus)
@@ -669,13 +668,6 @@ void CGtkWindow::OnClicked(GtkButton* button, CGtkWindow* self)
 void CGtkWindow::OnScaleChanged(GObject*, GParamSpec*, CGtkWindow* self)
 {
     self->UpdateScale();
-}
-
-// The focus cue shows whenever the window is active, as the framework draws its focus.
-void CGtkWindow::OnFocusVisible(GObject*, GParamSpec*, CGtkWindow* self)
-{
-    if (!gtk_window_get_focus_visible(GTK_WINDOW(self->m_window)))
-        gtk_window_set_focus_visible(GTK_WINDOW(self->m_window), TRUE);
 }
 
 // A new theme restyles every widget; the framework hears of it once its colours differ.

@@ -65,7 +65,6 @@ private:
     static void OnRealize(GtkWidget*, CGtkWindow* self);
     static void OnClicked(GtkButton* button, CGtkWindow* self);
     static void OnScaleChanged(GObject*, GParamSpec*, CGtkWindow* self);
-    static void OnFocusVisible(GObject*, GParamSpec*, CGtkWindow* self);
     static void OnStyleUpdated(GtkWidget*, CGtkWindow* self);
     static void OnSetFocus(GtkWindow*, GtkWidget* focus, CGtkWindow* self);
     // Gives GTK's focus to `focus` without reporting it as the platform's own move.

@@ -429,13 +429,15 @@ TEST_F(GtkPortTest, AFocusMoveOfGtksOwnReachesTheFramework)
     EXPECT_EQ(recorder.dpi_changes, 0);
 }
 
-// The focus cue shows in the active window only, as on Windows.
-TEST_F(GtkPortTest, FocusCueShowsOnlyWhileTheWindowIsActive)
+// The focus cue shows as GTK has it: once a key is pressed in the window, and only while the
+// window is active.
+TEST_F(GtkPortTest, FocusCueShowsOnceAKeyIsPressedAndOnlyWhileTheWindowIsActive)
 {
     CPortEventRecorder recorder;
     CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
     ASSERT_NE(window, nullptr);
     window->SetButtonStates(1000, 1000);
+    GtkWindow* gtk_window = GTK_WINDOW(Gtk(window)->Widget());
     const auto render_button = [&]
     {
         const CRgbImage screen = Capture(window);
@@ -448,8 +450,18 @@ TEST_F(GtkPortTest, FocusCueShowsOnlyWhileTheWindowIsActive)
     Settle();
     const std::vector<RGB_PIXEL> inactive = render_button();
     Focus(window);
-    ASSERT_TRUE(PumpUntil([&] { return render_button() != inactive; }))
-        << "the focused button looks the same in the active window";
+    // Activated, and the framework moving the focus, without a key: no cue.
+    ASSERT_TRUE(PumpUntil([&] { return gtk_window_is_active(gtk_window) != FALSE; }));
+    window->SetButtonStates(2, 2);
+    window->SetButtonStates(1000, 1000);
+    Settle();
+    EXPECT_FALSE(gtk_window_get_focus_visible(gtk_window));
+    const std::vector<RGB_PIXEL> no_cue = render_button();
+    // A key the framework ignores.
+    s_user->Key("Shift_L");
+    ASSERT_TRUE(PumpUntil([&] { return render_button() != no_cue; }))
+        << "the focused button shows no cue once a key was pressed";
+    EXPECT_TRUE(gtk_window_get_focus_visible(gtk_window));
     XSetInputFocus(s_display, PointerRoot, RevertToPointerRoot, CurrentTime);
     XSync(s_display, False);
     EXPECT_TRUE(PumpUntil([&] { return render_button() == inactive; }))

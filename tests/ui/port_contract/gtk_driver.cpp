@@ -169,16 +169,16 @@ public:
         gtk_widget_translate_coordinates(widget, Gtk(window)->Widget(), 0, 0, &x, &y);
         return RECTANGLE{x, y, x + allocation.width, y + allocation.height};
     }
-    // The theme draws both as GTK has them: the focus cue while the widget is focused in the
-    // active window with the cue shown, and the default button's look on the default.
+    // The theme draws both as GTK has them: the focus on the focused widget, and the default
+    // button's look on the default. Whether the focus shows its cue is GTK's to say, once a
+    // key is pressed in the window (the port's own tests check it).
     BUTTON_LOOK ButtonLook(CPortWindow* window, const PORT_CONTROL& button) override
     {
         Flush();
         GtkWidget* widget = Gtk(window)->Control(button.id);
         if (widget == nullptr || !gtk_widget_is_drawable(widget))
             return {false, false, false};
-        const bool focused = (gtk_widget_get_state_flags(widget) & GTK_STATE_FLAG_FOCUSED) != 0 &&
-                             gtk_window_get_focus_visible(GTK_WINDOW(Gtk(window)->Widget()));
+        const bool focused = (gtk_widget_get_state_flags(widget) & GTK_STATE_FLAG_FOCUSED) != 0;
         return {focused, gtk_widget_has_default(widget) != FALSE};
     }
     bool DrawsControls() const override { return true; }
