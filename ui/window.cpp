@@ -304,7 +304,8 @@ void CWindow::UpdateSystemMenuStates()
     const bool normal = !m_minimised && !maximised;
     // Moving and sizing are the platform's to carry out, where it can.
     const bool can_move_and_size = !m_port_window || m_port_window->CanMoveAndSize();
-    m_system_menu->EnableItem(SC_RESTORE, !normal);
+    const bool can_restore = !m_port_window || m_port_window->CanRestore();
+    m_system_menu->EnableItem(SC_RESTORE, !normal && can_restore);
     m_system_menu->EnableItem(SC_MOVE, !maximised && can_move_and_size);
     m_system_menu->EnableItem(SC_SIZE,
                               normal && (m_style & WS_THICKFRAME) != 0 && can_move_and_size);

@@ -5,6 +5,7 @@ Also a command line for the C++ end-to-end harness, which has no AT-SPI client o
   quorle_atspi.py PID tree               the application's accessible tree, one object a line
   quorle_atspi.py PID press WINDOW NAME  clicks push button NAME of the window titled WINDOW
   quorle_atspi.py PID menu               waits for the popup menu; prints its items
+  quorle_atspi.py PID menu-states        the same, each with a tab and "enabled" or "greyed"
   quorle_atspi.py PID choose ITEM        clicks item ITEM of the popup menu
 """
 
@@ -239,6 +240,9 @@ def main(args):
     elif command == ["menu"]:
         for item in menu_items(wait_menu(app)):
             print(item.name)
+    elif command == ["menu-states"]:
+        for item in menu_items(wait_menu(app)):
+            print(f"{item.name}\t{'enabled' if 'enabled' in states(item) else 'greyed'}")
     elif command[0] == "choose" and len(command) == 2:
         items = [i for i in menu_items(wait_menu(app)) if i.name == command[1]]
         if len(items) != 1:

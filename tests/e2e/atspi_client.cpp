@@ -47,6 +47,19 @@ std::vector<std::string> CAtspiClient::MenuItems()
     return items;
 }
 
+std::vector<std::pair<std::string, bool>> CAtspiClient::MenuItemStates()
+{
+    std::stringstream lines(Run({"menu-states"}));
+    std::vector<std::pair<std::string, bool>> items;
+    for (std::string line; std::getline(lines, line);)
+    {
+        const std::size_t tab = line.rfind('\t');
+        items.emplace_back(line.substr(0, tab),
+                           tab != std::string::npos && line.substr(tab + 1) == "enabled");
+    }
+    return items;
+}
+
 void CAtspiClient::Choose(const std::string& item)
 {
     Run({"choose", item});

@@ -4,6 +4,7 @@
 #include "child_process.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class CAtspiClient
@@ -22,6 +23,8 @@ public:
     void Press(const std::string& window_title, const std::string& button);
     // Waits for the program's popup menu; its items' names, separators left out.
     std::vector<std::string> MenuItems();
+    // The same, each with whether it is enabled.
+    std::vector<std::pair<std::string, bool>> MenuItemStates();
     // Runs the click action of the popup menu's item `item`.
     void Choose(const std::string& item);
     // The accessible tree, one object a line, for failure messages.

@@ -106,7 +106,7 @@ CSwayServer::~CSwayServer()
     m_process.reset();
 }
 
-void CSwayServer::Start(const std::string& app_id, int output_scale)
+void CSwayServer::Start(const std::string& app_id, int output_scale, bool tiling)
 {
     m_runtime_dir.Make("sway");
     const bool as_root = geteuid() == 0;
@@ -126,9 +126,10 @@ void CSwayServer::Start(const std::string& app_id, int output_scale)
         // sway runs `exec` once it serves clients, with WAYLAND_DISPLAY and SWAYSOCK set.
         out << "xwayland disable\n"
             << "default_border none\n"
-            << "default_floating_border none\n"
-            << "for_window [app_id=\"" << app_id << "\"] floating enable\n"
-            << "output * mode 1920x1200 scale " << output_scale << "\n"
+            << "default_floating_border none\n";
+        if (!tiling)
+            out << "for_window [app_id=\"" << app_id << "\"] floating enable\n";
+        out << "output * mode 1920x1200 scale " << output_scale << "\n"
             << "exec echo \"$WAYLAND_DISPLAY $SWAYSOCK\" >&" << ready.WriteEnd() << "\n";
         if (!out)
             throw std::runtime_error("cannot write sway's configuration " + config);

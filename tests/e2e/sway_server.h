@@ -34,10 +34,10 @@ public:
     ~CSwayServer();
 
     // Starts sway on one headless output of `output_scale` device pixels to a logical one,
-    // floating the windows of `app_id` at their own size, with a keyboard on its seat, and
-    // waits until it is ready.
+    // floating the windows of `app_id` at their own size (unless `tiling`, which leaves them
+    // to sway's defaults), with a keyboard on its seat, and waits until it is ready.
     // Throws std::runtime_error, with sway's output, when it is not.
-    void Start(const std::string& app_id, int output_scale = 1);
+    void Start(const std::string& app_id, int output_scale = 1, bool tiling = false);
 
     // WAYLAND_DISPLAY and XDG_RUNTIME_DIR for a client.
     ENVIRONMENT ClientEnvironment() const;

@@ -38,10 +38,12 @@ protected:
             GTEST_SKIP() << "AT-SPI cannot be used (scripts/setup installs python3-pyatspi): "
                          << why;
         m_bus.Start();
-        m_sway.Start(QUORLE_DESKTOP_ID, Scale());
+        m_sway.Start(QUORLE_DESKTOP_ID, Scale(), Tiling());
     }
 
     virtual int Scale() const { return 1; }
+    // sway's defaults: the main dialog tiled; else it floats at its own size.
+    virtual bool Tiling() const { return false; }
 
     std::unique_ptr<CWaylandSession> Start()
     {
@@ -123,6 +125,39 @@ INSTANTIATE_TEST_SUITE_P(Openers, QuorleWaylandMenu,
                          ::testing::Values(MENU_OPENER{"ShiftF10", "F10", {"shift"}},
                                            MENU_OPENER{"MenuKey", "Menu", {}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class QuorleWaylandTiling : public QuorleWayland
+{
+protected:
+    bool Tiling() const override { return true; }
+};
+
+// Under sway's defaults the main dialog is tiled over the whole output. The window menu then
+// offers what the compositor allows: a tiled window is not restored on request, and nothing
+// moves or sizes a window from the keyboard; the dialog has no minimise or maximise box.
+// Wayland has no dialog type for a window without a parent (a tiling compositor floats a
+// window with a parent or a fixed size, as the About box shows).
+TEST_F(QuorleWaylandTiling, WindowMenuOffersOnlyWhatTheCompositorAllows)
+{
+    auto quorle = Start();
+    const SWAY_VIEW main = quorle->WaitForView(MAIN_TITLE);
+    EXPECT_GT(main.rect.width, START_CLIENT_WIDTH) << "the main dialog is not tiled";
+    quorle->Key("F10", {"shift"});
+    const std::vector<std::pair<std::string, bool>> expected{
+        {"元のサイズに戻す(R)", false},
+        {"移動(M)", false},
+        {"サイズ変更(S)", false},
+        {"最小化(N)", false},
+        {"最大化(X)", false},
+        {"閉じる(C)", true},
+        {ABOUT_ITEM, true},
+    };
+    EXPECT_EQ(quorle->Atspi().MenuItemStates(), expected) << quorle->Context();
+    quorle->Atspi().Choose(ABOUT_ITEM);
+    const SWAY_VIEW about = quorle->WaitForView(ABOUT_TITLE);
+    EXPECT_EQ(about.rect.width, ABOUT_CLIENT_WIDTH) << "the About box is not floating";
+    EXPECT_EQ(about.rect.height, ABOUT_CLIENT_HEIGHT);
+}
 
 TEST_F(QuorleWayland, AboutBoxClosesWithItsOkPressedThroughAtspi)
 {

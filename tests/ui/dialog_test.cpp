@@ -524,6 +524,26 @@ TEST_F(DialogTest, SystemMenuGreysMoveAndSizeWhileThePlatformCannotCarryThemOut)
               Key(KEY_SPACE, false, true), expect_move_and_size(true), Key(KEY_ESCAPE)});
 }
 
+// A window the platform keeps maximised (a tiling compositor's layout) offers no Restore; the
+// port is asked each time the menu opens.
+TEST_F(DialogTest, SystemMenuGreysRestoreWhileThePlatformWouldNotRestore)
+{
+    const auto expect_restore = [](bool enabled)
+    {
+        return [enabled]
+        {
+            const std::vector<std::pair<int, bool>> expected = {
+                {SC_RESTORE, enabled}, {SC_MOVE, false}, {SC_SIZE, false}, {SC_MINIMIZE, false},
+                {SC_MAXIMIZE, false},  {-1, true},       {SC_CLOSE, true}};
+            EXPECT_EQ(MenuIdsAndStates(Port().LastMenu()), expected);
+        };
+    };
+    RunProbe({[] { Top()->UserMaximise(); }, [] { Top()->SetCanRestore(false); },
+              Key(KEY_SPACE, false, true), expect_restore(false),
+              [] { Top()->SetCanRestore(true); }, Key(KEY_SPACE, false, true), expect_restore(true),
+              Key(KEY_ESCAPE)});
+}
+
 TEST_F(DialogTest, SystemMenuOpensFromEveryKeyAndRightClick)
 {
     const auto [result, log] =

@@ -440,6 +440,7 @@ void CGtkWindow::Maximise()
 {
     if (!gtk_widget_get_realized(m_window))
         return;
+    m_maximise_asked = true;
     GdkScreen* screen = gtk_widget_get_screen(m_window);
     if (!IsX11(gdk_screen_get_display(screen)) ||
         X11WindowManagerSupports(screen, "_NET_WM_STATE_MAXIMIZED_HORZ"))
@@ -468,6 +469,7 @@ void CGtkWindow::Restore()
     GdkWindow* window = gtk_widget_get_window(m_window);
     if (window == nullptr)
         return;
+    m_maximise_asked = false;
     const GdkWindowState state = gdk_window_get_state(window);
     if ((state & GDK_WINDOW_STATE_ICONIFIED) != 0)
     {
@@ -497,6 +499,24 @@ bool CGtkWindow::IsMaximised() const
 bool CGtkWindow::CanMoveAndSize() const
 {
     return X11WindowManagerSupports(gtk_widget_get_screen(m_window), "_NET_WM_MOVERESIZE");
+}
+
+// A tiling compositor keeps a tiled window where its layout puts it. GTK 3 speaks the first
+// xdg-shell, which has no tiled states: a tiled window comes maximised. On Wayland a window
+// with no maximise box that the program did not maximise is maximised by nobody but the
+// layout; an X11 window manager restores what it maximised, and tiles without saying so.
+bool CGtkWindow::CanRestore() const
+{
+    GdkWindow* window = gtk_widget_get_window(m_window);
+    if (window == nullptr || m_fallback_maximised)
+        return true;
+    const GdkWindowState state = gdk_window_get_state(window);
+    if ((state & GDK_WINDOW_STATE_ICONIFIED) != 0)
+        return true;
+    if ((state & GDK_WINDOW_STATE_TILED) != 0)
+        return false;
+    return (state & GDK_WINDOW_STATE_MAXIMIZED) == 0 || m_desc.maximisable || m_maximise_asked ||
+           IsX11(gdk_window_get_display(window));
 }
 
 void CGtkWindow::SystemCommand(unsigned command, std::intptr_t)

@@ -44,6 +44,7 @@ public:
     bool IsMaximised() const override;
     void SystemCommand(unsigned command, std::intptr_t lparam) override;
     bool CanMoveAndSize() const override;
+    bool CanRestore() const override;
     int TrackSystemMenu(int x, int y) override;
 
 private:
@@ -115,6 +116,7 @@ private:
     RECTANGLE m_picture_rect;
     // Without a window manager, maximising fills the work area and remembers this.
     bool m_fallback_maximised = false;
+    bool m_maximise_asked = false; // Maximise was called, and no Restore since
     GdkRectangle m_normal{};
     GdkRectangle m_size_limit{}; // the largest client other clients may give it, GTK pixels
 };

@@ -60,6 +60,8 @@ public:
     void UserChangeDpi(int dpi, int client_width, int client_height);
     // Whether the platform can move and size the window from now on (it can unless set).
     void SetCanMoveAndSize(bool can) { m_can_move_and_size = can; }
+    // Whether the platform restores the window on request from now on (it does unless set).
+    void SetCanRestore(bool can) { m_can_restore = can; }
     // The framework's side of the window.
     IPortWindowEvents* Events() const { return m_events; }
 
@@ -81,6 +83,7 @@ public:
     bool IsMaximised() const override { return m_maximised; }
     void SystemCommand(unsigned command, std::intptr_t lparam) override;
     bool CanMoveAndSize() const override { return m_can_move_and_size; }
+    bool CanRestore() const override { return m_can_restore; }
     int TrackSystemMenu(int x, int y) override;
 
 private:
@@ -93,6 +96,7 @@ private:
     bool m_minimised = false;
     bool m_maximised = false;
     bool m_can_move_and_size = true;
+    bool m_can_restore = true;
     int m_normal_width;
     int m_normal_height;
     const ICON_IMAGE* m_large_icon = nullptr;

@@ -177,6 +177,10 @@ public:
     // Whether the platform can carry out moving and sizing (SC_MOVE, SC_SIZE) for the window
     // now; the framework greys the window menu's items where it cannot.
     virtual bool CanMoveAndSize() const = 0;
+    // Whether the platform gives the window its normal size back on request (SC_RESTORE) now,
+    // when it is minimised or maximised; the framework greys Restore where it would not (a
+    // tiling compositor keeps a tiled window where its layout puts it).
+    virtual bool CanRestore() const = 0;
     // Runs the window menu, as SetSystemMenu last gave it, at client (x, y) until the user
     // chooses or dismisses it; returns the chosen item's id, or 0.
     virtual int TrackSystemMenu(int x, int y) = 0;

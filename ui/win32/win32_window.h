@@ -44,6 +44,8 @@ public:
     void SystemCommand(unsigned command, std::intptr_t lparam) override;
     // The system moves and sizes every window.
     bool CanMoveAndSize() const override { return true; }
+    // And restores every window it minimised or maximised.
+    bool CanRestore() const override { return true; }
     int TrackSystemMenu(int x, int y) override;
 
 private:
