@@ -199,6 +199,9 @@ bool CWin32Window::CreateControls(const PORT_WINDOW_DESC& desc, HFONT font)
 
 void CWin32Window::Show()
 {
+    // As the dialog manager starts a dialog: its focus cue and mnemonic underlines hidden or
+    // shown as the system's keyboard-cues setting has them.
+    SendMessageW(m_hwnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, 0), 0);
     ShowWindow(m_hwnd, SW_SHOW);
     UpdateWindow(m_hwnd);
 }
@@ -482,8 +485,27 @@ void CWin32Window::SystemCommand(unsigned command, std::intptr_t lparam)
     DefWindowProcW(m_hwnd, WM_SYSCOMMAND, command, static_cast<LPARAM>(lparam));
 }
 
+// As the dialog manager does for a key: the focus cue shows once the keyboard moves the
+// focus, the mnemonic underlines once Alt is pressed; a mnemonic shows both. The window passes
+// the change on to its controls, which draw by it.
+void CWin32Window::ShowKeyboardCues(UINT message, WPARAM wparam)
+{
+    WORD cues = 0;
+    if (message == WM_KEYDOWN && (wparam == VK_TAB || wparam == VK_LEFT || wparam == VK_RIGHT ||
+                                  wparam == VK_UP || wparam == VK_DOWN))
+        cues = UISF_HIDEFOCUS;
+    else if (message == WM_SYSKEYDOWN && wparam == VK_MENU)
+        cues = UISF_HIDEACCEL;
+    else if (message == WM_SYSCHAR)
+        cues = UISF_HIDEFOCUS | UISF_HIDEACCEL;
+    const auto hidden = static_cast<WORD>(SendMessageW(m_hwnd, WM_QUERYUISTATE, 0, 0));
+    if ((hidden & cues) != 0)
+        SendMessageW(m_hwnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, hidden & cues), 0);
+}
+
 void CWin32Window::HandleKey(UINT message, WPARAM wparam)
 {
+    ShowKeyboardCues(message, wparam);
     PORT_KEY_EVENT key;
     const bool reported = message == WM_KEYDOWN || message == WM_SYSKEYDOWN
                               ? TranslateKeyDown(wparam, &key)

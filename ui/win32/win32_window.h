@@ -62,6 +62,7 @@ private:
     static LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
     LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
+    void ShowKeyboardCues(UINT message, WPARAM wparam);
     void HandleKey(UINT message, WPARAM wparam);
     bool CreateControls(const PORT_WINDOW_DESC& desc, HFONT font);
     void PlaceWindow(const PORT_WINDOW_DESC& desc, DWORD style, DWORD ex_style);

@@ -213,6 +213,56 @@ TEST_P(Win32PortKeys, ReachTheFrameworkOnceFromTheWindowOrTheFocusedButton)
     EXPECT_TRUE(m_events.clicks.empty());
 }
 
+struct CUE_CASE
+{
+    const char* name;
+    UINT message;
+    WPARAM virtual_key;
+    WORD shown; // the cues the key brings out: UISF_HIDEFOCUS, UISF_HIDEACCEL
+};
+
+void PrintTo(const CUE_CASE& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class Win32PortCues : public Win32Port, public ::testing::WithParamInterface<CUE_CASE>
+{
+};
+
+// The focus cue and the mnemonic underlines start as the system's keyboard-cues setting has
+// them and come out as the dialog manager brings them out; the key still reaches the
+// framework as before.
+TEST_P(Win32PortCues, KeysBringOutTheCuesAsInADialog)
+{
+    const CUE_CASE& c = GetParam();
+    Create(c.name);
+    BOOL always = FALSE;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &always, 0));
+    m_window->Show();
+    Pump();
+    const WORD every = UISF_HIDEFOCUS | UISF_HIDEACCEL;
+    const auto hidden = [&]
+    { return static_cast<WORD>(SendMessageW(m_button, WM_QUERYUISTATE, 0, 0)) & every; };
+    EXPECT_EQ(hidden(), always ? 0 : every)
+        << "at start, keyboard cues " << (always ? "on" : "off");
+    PostMessageW(m_hwnd, c.message, c.virtual_key, 1);
+    Pump();
+    EXPECT_EQ(hidden(), always ? 0 : (every & ~c.shown));
+    EXPECT_EQ(m_events.keys.size(),
+              c.message == WM_SYSKEYDOWN && c.virtual_key == VK_MENU ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, Win32PortCues,
+                         ::testing::Values(CUE_CASE{"Tab", WM_KEYDOWN, VK_TAB, UISF_HIDEFOCUS},
+                                           CUE_CASE{"Arrow", WM_KEYDOWN, VK_DOWN, UISF_HIDEFOCUS},
+                                           CUE_CASE{"Alt", WM_SYSKEYDOWN, VK_MENU, UISF_HIDEACCEL},
+                                           CUE_CASE{"Mnemonic", WM_SYSCHAR, 'r',
+                                                    UISF_HIDEFOCUS | UISF_HIDEACCEL},
+                                           CUE_CASE{"Enter", WM_KEYDOWN, VK_RETURN, 0},
+                                           CUE_CASE{"Letter", WM_KEYDOWN, 'A', 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Keys, Win32PortKeys,
                          ::testing::Values(KEY_CASE{"Enter", WM_KEYDOWN, VK_RETURN, KEY_ENTER, 0},
                                            KEY_CASE{"Escape", WM_KEYDOWN, VK_ESCAPE, KEY_ESCAPE, 0},
