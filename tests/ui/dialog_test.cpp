@@ -154,6 +154,8 @@ TEST_F(DialogTest, TemplateBecomesWindowInPixelsOfTheDialogFont)
               {
                   desc = &Top()->Desc();
                   EXPECT_EQ(desc->caption, "quorle");
+                  // The resource script's LANGUAGE LANG_JAPANESE, SUBLANG_DEFAULT.
+                  EXPECT_EQ(desc->language, "ja_JP");
                   EXPECT_EQ(desc->client_width, 571);
                   EXPECT_EQ(desc->client_height, 444);
                   EXPECT_TRUE(desc->resizable);
@@ -173,6 +175,42 @@ TEST_F(DialogTest, TemplateBecomesWindowInPixelsOfTheDialogFont)
               },
               Key(KEY_ESCAPE)});
     ASSERT_EQ(Port().FontsMeasured().size(), 1u);
+}
+
+// An icon control that shows the icon of the program's main window, as the About box's does,
+// is named for the program; any other icon stays unnamed.
+TEST_F(DialogTest, IconShowingTheMainWindowsIconIsNamedForTheProgram)
+{
+    for (const bool main_shows_it : {true, false})
+    {
+        SCOPED_TRACE(main_shows_it ? "the main window shows the icon" : "it shows none");
+        FreshPort();
+        std::vector<std::string> icon_names;
+        Run(
+            [&]
+            {
+                CProbeDialog dialog;
+                dialog.m_extra_opens_fixed = true;
+                dialog.m_on_init = [&](CProbeDialog& self)
+                {
+                    if (main_shows_it)
+                        self.SetIcon(g_app.LoadIcon(128), true);
+                };
+                dialog.m_inner_on_init = [&](CProbeDialog& self)
+                {
+                    for (const PORT_CONTROL& control : Top()->Desc().controls)
+                        if (control.kind == CONTROL_ICON)
+                            icon_names.push_back(control.text);
+                    self.EndDialog(IDOK);
+                };
+                g_app.m_pMainWindow = &dialog;
+                dialog.RunModal();
+            },
+            {[&] { Top()->UserClick(EXTRA_BUTTON); }, Key(KEY_ESCAPE)});
+        ASSERT_FALSE(g_app.AppName().empty());
+        EXPECT_EQ(icon_names,
+                  std::vector<std::string>{main_shows_it ? g_app.AppName() : std::string()});
+    }
 }
 
 TEST_F(DialogTest, DialogScalesWithTheFont)
