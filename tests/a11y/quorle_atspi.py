@@ -159,6 +159,10 @@ def describe(obj):
     text = f"{obj.getRoleName()} {obj.name!r}"
     if obj.description:
         text += f" description={obj.description!r}"
+    if obj.getRole() == pyatspi.ROLE_IMAGE:
+        image = obj.queryImage()
+        width, height = image.getImageSize()
+        text += f" size={width}x{height} locale={image.imageLocale!r}"
     return text + f" states={sorted(states(obj))} actions={actions(obj)}"
 
 
