@@ -127,6 +127,7 @@ CGtkWindow::CGtkWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events,
     g_signal_connect(m_window, "notify::scale-factor", G_CALLBACK(OnScaleChanged), this);
     g_signal_connect(m_window, "style-updated", G_CALLBACK(OnStyleUpdated), this);
     g_signal_connect(m_window, "set-focus", G_CALLBACK(OnSetFocus), this);
+    g_signal_connect(m_window, "notify::focus-visible", G_CALLBACK(OnFocusVisible), this);
     g_signal_connect(gtk_widget_get_screen(m_window), "notify::resolution",
                      G_CALLBACK(OnScaleChanged), this);
     g_signal_connect(m_area, "draw", G_CALLBACK(OnDraw), this);
@@ -688,6 +689,14 @@ void CGtkWindow::OnClicked(GtkButton* button, CGtkWindow* self)
 void CGtkWindow::OnScaleChanged(GObject*, GParamSpec*, CGtkWindow* self)
 {
     self->UpdateScale();
+}
+
+// GTK shows the cue from the first key on, but draws nothing again for it: a modifier alone
+// would leave the focused button without its cue until something else redrew it.
+void CGtkWindow::OnFocusVisible(GObject*, GParamSpec*, CGtkWindow* self)
+{
+    if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(self->m_window)))
+        gtk_widget_queue_draw(focus);
 }
 
 // A new theme restyles every widget; the framework hears of it once its colours differ.

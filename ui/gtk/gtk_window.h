@@ -68,6 +68,7 @@ private:
     static void OnScaleChanged(GObject*, GParamSpec*, CGtkWindow* self);
     static void OnStyleUpdated(GtkWidget*, CGtkWindow* self);
     static void OnSetFocus(GtkWindow*, GtkWidget* focus, CGtkWindow* self);
+    static void OnFocusVisible(GObject*, GParamSpec*, CGtkWindow* self);
     // Gives GTK's focus to `focus` without reporting it as the platform's own move.
     void FocusQuietly(GtkWidget* focus);
 
