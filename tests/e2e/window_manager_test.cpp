@@ -25,7 +25,7 @@ protected:
         if (!CXvfbServer::Installed())
             GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
         if (std::system("command -v openbox >/dev/null") != 0)
-            GTEST_SKIP() << "openbox is not installed (scripts/setup stress installs it)";
+            GTEST_SKIP() << "openbox is not installed (scripts/setup installs it)";
         m_server.Start();
         m_openbox.Start(m_server.DisplayName(), QUORLE_OPENBOX_CONFIG, WINDOW_TIMEOUT);
         m_desktop = std::make_unique<CDesktop>(m_server.DisplayName());
