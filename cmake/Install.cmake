@@ -29,6 +29,14 @@ if(WIN32)
     return()
 endif()
 
+# The first step and the last (deferred past every other directory's rules) note the folders
+# the install makes, which build/uninstall.cmake removes again (InstallFolders.cmake).
+install(CODE "set(quorle_install_record \"${CMAKE_BINARY_DIR}/install_folders.txt\")")
+install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/InstallFolders.cmake)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/uninstall.cmake.in ${CMAKE_BINARY_DIR}/uninstall.cmake
+               @ONLY)
+cmake_language(DEFER CALL install SCRIPT ${PROJECT_SOURCE_DIR}/cmake/InstallFolders.cmake)
+
 # Fixed "bin" and "share" rather than GNUInstallDirs' variables: the display port finds its
 # files (font aliases) at <program's folder>/../share/quorle, so the two must stay siblings.
 install(TARGETS quorle RUNTIME DESTINATION bin)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs a build into a staging folder (DESTDIR) and checks what lands there: the files,
-# the desktop entry, the AppStream metainfo, the icon sizes, the manual page; then runs the
-# staged program.
+# the desktop entry, the AppStream metainfo, the icon sizes, the manual page; runs the staged
+# program, and uninstalls it again.
 # Usage: check-install.sh BUILD_DIR STAGE_DIR QUORLE_STRESS   (exit 77: a validator is missing)
 set -euo pipefail
 build=$1 stage=$2 stress=$3
@@ -12,7 +12,9 @@ done
 
 fail() { echo "check-install: $*" >&2; exit 1; }
 
+# A prefix that already has an empty share/man, which uninstalling must leave.
 rm -rf "$stage"
+mkdir -p "$stage/usr/share/man"
 DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
 
 expected="usr/bin/quorle
@@ -65,4 +67,16 @@ LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" | grep -q '^EXIT STATUS' || fail "quor
 
 # The staged program finds its font aliases in ../share/quorle: IPA P Gothic, no warning.
 "$stress" smoke "$stage/usr/bin/quorle"
+
+# Uninstalling removes every file and each folder the install made, and only those: into the
+# prefix above, then into one that did not exist.
+for before in "./usr ./usr/share ./usr/share/man" ""; do
+    if [ -z "$before" ]; then
+        rm -rf "$stage" && mkdir "$stage"
+        DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
+    fi
+    DESTDIR=$stage cmake -P "$build/uninstall.cmake" >/dev/null
+    left=$(cd "$stage" && find . -mindepth 1 | sort | xargs)
+    [ "$left" = "$before" ] || fail "uninstall left '$left', not '$before'"
+done
 echo "check-install: $(echo "$installed" | wc -l) files in $stage, desktop entry and metainfo valid"
