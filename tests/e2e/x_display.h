@@ -15,6 +15,7 @@ using WINDOW_ID = unsigned long; // an X window's XID
 enum MOUSE_BUTTON
 {
     BUTTON_LEFT = 1,
+    BUTTON_MIDDLE = 2,
     BUTTON_RIGHT = 3,
 };
 

@@ -775,6 +775,212 @@ TEST_F(GtkPortTest, ColoursAreTheThemesAndATheChangeIsReported)
     EXPECT_EQ(TestPort().SystemColors().face, MakeScreenColor(0xf6, 0xf5, 0xf4));
 }
 
+// The window menu's input: which clicks open it, which keys choose in it, how its default
+// item shows, and a menu that cannot take the pointer and the keyboard.
+
+const std::vector<PORT_MENU_ITEM> WINDOW_MENU{
+    {false, SC_MOVE, "移動(&M)", false, false},
+    {true, 0, "", true, false},
+    {false, SC_CLOSE, "閉じる(&C)", true, true},
+    {true, 0, "", true, false},
+    {false, 0x0010, "quorle のﾊﾞｰｼﾞｮﾝ情報(&A)...", true, false}};
+
+// The port's popup menu for `window` while it is on the screen; null otherwise.
+GtkWidget* ShownMenu(CPortWindow* window)
+{
+    GtkWidget* shown = nullptr;
+    GList* menus = gtk_menu_get_for_attach_widget(Gtk(window)->Widget());
+    for (GList* l = menus; l != nullptr; l = l->next)
+        if (gtk_widget_get_mapped(GTK_WIDGET(l->data)))
+            shown = GTK_WIDGET(l->data);
+    return shown;
+}
+
+struct MENU_WATCH
+{
+    CPortWindow* window = nullptr;
+    std::function<void(GtkWidget*)> while_up; // once, with the menu on the screen
+    bool ran = false;
+    bool hung = false;
+    std::chrono::steady_clock::time_point give_up;
+};
+
+// Runs the window menu. `while_up` acts on it once it shows; a loop still running after
+// 20 s (a loaded machine shows a menu in well under one) is ended by its menu's
+// deactivation, shown or not, and counted as hung.
+int TrackWithMenuUp(CPortWindow* window, MENU_WATCH* watch)
+{
+    watch->window = window;
+    watch->give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const guint watcher = g_timeout_add(
+        10,
+        [](gpointer data) -> gboolean
+        {
+            auto* watch = static_cast<MENU_WATCH*>(data);
+            if (std::chrono::steady_clock::now() > watch->give_up)
+            {
+                watch->hung = true;
+                GList* menus = gtk_menu_get_for_attach_widget(Gtk(watch->window)->Widget());
+                for (GList* l = menus; l != nullptr; l = l->next)
+                    g_signal_emit_by_name(l->data, "deactivate");
+                return G_SOURCE_REMOVE;
+            }
+            GtkWidget* menu = ShownMenu(watch->window);
+            if (menu != nullptr && !watch->ran && watch->while_up)
+            {
+                watch->ran = true;
+                watch->while_up(menu);
+            }
+            return G_SOURCE_CONTINUE;
+        },
+        watch);
+    const int chosen = window->TrackSystemMenu(0, 0);
+    if (!watch->hung)
+        g_source_remove(watcher);
+    return chosen;
+}
+
+// Only the secondary button asks for the window menu; the others click, or do nothing.
+TEST_F(GtkPortTest, OnlyTheRightButtonAsksForTheWindowMenu)
+{
+    CPortEventRecorder recorder;
+    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
+    ASSERT_NE(window, nullptr);
+    const WINDOW_ID id = XIdOf(window);
+    // Away from every control, each at its own point; the right click comes last, so once
+    // it has arrived the others have too.
+    s_user->Click(id, 300, 300, BUTTON_LEFT);
+    s_user->Click(id, 310, 300, BUTTON_MIDDLE);
+    s_user->Click(id, 320, 300, BUTTON_RIGHT);
+    const std::pair<int, int> right{320, 300};
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            return std::find(recorder.context_clicks.begin(), recorder.context_clicks.end(),
+                             right) != recorder.context_clicks.end();
+        }));
+    EXPECT_EQ(recorder.context_clicks, (std::vector<std::pair<int, int>>{right}));
+}
+
+// A mnemonic in an open menu is the plain letter: with Alt or Ctrl held it chooses nothing,
+// and the letter typed next chooses its own item.
+TEST_F(GtkPortTest, WindowMenuMnemonicsArePlainLetters)
+{
+    for (const char* modifier : {"Alt_L", "Control_L"})
+    {
+        SCOPED_TRACE(modifier);
+        CPortEventRecorder recorder;
+        CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
+        ASSERT_NE(window, nullptr);
+        window->SetSystemMenu(WINDOW_MENU);
+        Focus(window);
+        MENU_WATCH watch;
+        watch.while_up = [&](GtkWidget*)
+        {
+            s_user->Key("a", {modifier});
+            s_user->Key("c");
+        };
+        EXPECT_EQ(TrackWithMenuUp(window, &watch), SC_CLOSE);
+        EXPECT_TRUE(watch.ran);
+        EXPECT_FALSE(watch.hung);
+        m_windows.clear();
+        Settle();
+    }
+}
+
+// The default item (閉じる) is bold, as Windows shows it; the others are not.
+TEST_F(GtkPortTest, WindowMenusDefaultItemIsBold)
+{
+    CPortEventRecorder recorder;
+    CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
+    ASSERT_NE(window, nullptr);
+    window->SetSystemMenu(WINDOW_MENU);
+    Focus(window);
+    std::vector<std::pair<std::string, bool>> seen; // label, bold
+    MENU_WATCH watch;
+    watch.while_up = [&](GtkWidget* menu)
+    {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+        for (GList* c = children; c != nullptr; c = c->next)
+        {
+            GtkWidget* label = gtk_bin_get_child(GTK_BIN(c->data));
+            if (!GTK_IS_LABEL(label))
+                continue;
+            // The weight the label lays its text out in, whatever set it.
+            PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(label));
+            PangoAttrList* attributes = pango_layout_get_attributes(layout);
+            int weight = PANGO_WEIGHT_NORMAL;
+            if (attributes != nullptr)
+            {
+                PangoAttrIterator* at = pango_attr_list_get_iterator(attributes);
+                if (PangoAttribute* attribute = pango_attr_iterator_get(at, PANGO_ATTR_WEIGHT))
+                    weight = reinterpret_cast<PangoAttrInt*>(attribute)->value;
+                pango_attr_iterator_destroy(at);
+            }
+            seen.emplace_back(gtk_label_get_text(GTK_LABEL(label)), weight >= PANGO_WEIGHT_BOLD);
+        }
+        g_list_free(children);
+        gtk_menu_shell_cancel(GTK_MENU_SHELL(menu));
+    };
+    EXPECT_EQ(TrackWithMenuUp(window, &watch), 0);
+    EXPECT_EQ(seen,
+              (std::vector<std::pair<std::string, bool>>{
+                  {"移動(M)", false}, {"閉じる(C)", true}, {"quorle のﾊﾞｰｼﾞｮﾝ情報(A)...", false}}));
+}
+
+// Another client holds the pointer or the keyboard, so the menu cannot take them: the loop
+// ends at once with nothing chosen, no menu stays on the screen, and once the other client
+// lets go, input reaches the dialog.
+TEST_F(GtkPortTest, WindowMenuThatCannotGrabEndsAndInputStillReachesTheDialog)
+{
+    struct CASE
+    {
+        const char* held;
+        std::function<int()> grab;
+        std::function<void()> release;
+    };
+    const Window root = DefaultRootWindow(s_display);
+    const std::vector<CASE> cases{
+        {"pointer",
+         [&]
+         {
+             return XGrabPointer(s_display, root, False, ButtonPressMask, GrabModeAsync,
+                                 GrabModeAsync, 0, 0, CurrentTime);
+         },
+         [&] { XUngrabPointer(s_display, CurrentTime); }},
+        {"keyboard",
+         [&] {
+             return XGrabKeyboard(s_display, root, False, GrabModeAsync, GrabModeAsync,
+                                  CurrentTime);
+         },
+         [&] { XUngrabKeyboard(s_display, CurrentTime); }},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.held);
+        CPortEventRecorder recorder;
+        CPortWindow* window = ShowWindow(RenderDialogDesc(), &recorder);
+        ASSERT_NE(window, nullptr);
+        window->SetSystemMenu(WINDOW_MENU);
+        Focus(window);
+        ASSERT_EQ(c.grab(), GrabSuccess);
+        XSync(s_display, False);
+        MENU_WATCH watch;
+        const int chosen = TrackWithMenuUp(window, &watch);
+        const bool menu_shown = ShownMenu(window) != nullptr || !s_user->Popups().empty();
+        c.release();
+        XSync(s_display, False);
+        EXPECT_FALSE(watch.hung) << "the menu loop waited for a menu that never came";
+        EXPECT_EQ(chosen, 0);
+        EXPECT_FALSE(menu_shown);
+        s_user->Key("Tab");
+        EXPECT_TRUE(PumpUntil([&] { return !recorder.keys.empty(); }))
+            << "no key reached the dialog after the menu";
+        m_windows.clear();
+        Settle();
+    }
+}
+
 // Tests in a child process of their own: GTK opens one display for the process.
 class GtkPortProcessTest : public testing::Test
 {
