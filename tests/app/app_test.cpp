@@ -368,6 +368,35 @@ TEST_F(AppTest, AboutBoxOpensFromTheSystemMenuAndClosesWithEnter)
     EXPECT_EQ(g_shutdowns, 1);
 }
 
+// The About box at a resolution that is no whole multiple of 96: IPA P Gothic's 14 px at
+// 110 DPI (base units 8 x 15), each control at the template's edges, the icon at 32 x 110 / 96
+// rounded.
+TEST_F(AppTest, AboutBoxIsLaidOutAtAFractionalResolution)
+{
+    Port().SetDpi(110);
+    Port().SetFontMetrics({14, 432, 15});
+    Run({[] { Main()->UserSysCommand(IDM_ABOUTBOX); },
+         []
+         {
+             CHeadlessWindow* about = Port().FindWindow(ABOUT_CAPTION);
+             ASSERT_NE(about, nullptr);
+             const PORT_WINDOW_DESC& desc = about->Desc();
+             EXPECT_EQ(desc.client_width, 470);
+             EXPECT_EQ(desc.client_height, 103);
+             std::vector<std::pair<PORT_CONTROL_KIND, RECTANGLE>> placed;
+             for (const PORT_CONTROL& control : desc.controls)
+                 placed.emplace_back(control.kind, control.rect);
+             const std::vector<std::pair<PORT_CONTROL_KIND, RECTANGLE>> expected{
+                 {CONTROL_ICON, {22, 32, 59, 69}},
+                 {CONTROL_TEXT, {80, 19, 318, 34}},
+                 {CONTROL_TEXT, {80, 47, 318, 62}},
+                 {CONTROL_PUSH_BUTTON, {356, 13, 456, 39}}};
+             EXPECT_EQ(placed, expected);
+             about->UserKey(KEY_ENTER);
+         },
+         Escape()});
+}
+
 struct END_CASE
 {
     const char* what;
