@@ -128,6 +128,31 @@ TEST_P(QuorleScaled, AboutBoxAndItsIconScaleToo)
         << m_quorle->Context();
 }
 
+// At GDK's scale of 2, widened to exactly twice its width: the new device width is then what
+// the GTK width was before, and the dialog is laid out and drawn at it all the same. Narrow
+// and tall first, so that the picture grows with the width.
+TEST(QuorleGdkScale2, WidenedToTwiceItsWidthIsDrawnAtTheNewWidth)
+{
+    if (!CXvfbServer::Installed())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+    CXvfbServer server;
+    server.Start();
+    CQuorleSession quorle(server.DisplayName(), QUORLE_PROGRAM, {{"GDK_SCALE", "2"}});
+    quorle.SetScale(SCALE_2X_GDK);
+    quorle.WaitForImage(FRAME_GRADIENT);
+    // In device pixels: the picture's side is 340, then 940.
+    for (const int width : {600, 1200})
+    {
+        SCOPED_TRACE(width);
+        quorle.X().Resize(quorle.MainWindow(), width, 1000, std::chrono::milliseconds(2000));
+        EXPECT_EQ(quorle.WaitForImage(FRAME_GRADIENT).Width(), width);
+    }
+    quorle.FocusMain();
+    quorle.X().Key("Escape");
+    EXPECT_EQ(CChildProcess::DescribeStatus(quorle.WaitExit()), "exited with status 0");
+    EXPECT_EQ(quorle.Output(), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Displays, QuorleScaled,
     ::testing::Values(
