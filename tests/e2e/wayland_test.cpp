@@ -238,6 +238,21 @@ INSTANTIATE_TEST_SUITE_P(
         CLOSER{"CompositorClose", [](CWaylandSession& q) { q.Kill(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The output's scale changes under the running program, the text resolution staying: the
+// face and the picture are drawn again at the new device size, not enlarged from the old.
+TEST_F(QuorleWayland, OutputScaleChangeRedrawsAtTheNewDeviceSize)
+{
+    auto quorle = Start();
+    quorle->WaitForImage(FRAME_GRADIENT);
+    m_sway.Command("output * scale 2");
+    // Back on the output, whose logical size has halved.
+    m_sway.Command(std::string("[app_id=\"") + QUORLE_DESKTOP_ID + "\"] move position center");
+    const CRgbImage client = quorle->WaitForImage(FRAME_GRADIENT, 2);
+    EXPECT_EQ(client.Width(), SCALE_2X_GDK.ClientWidth(MAIN_DIALOG_CX));
+    quorle->Atspi().Press(MAIN_TITLE, "Render");
+    quorle->WaitForImage(FRAME_SPHERE, 2);
+}
+
 // An output of two device pixels to a logical one: the dialog is laid out at 192 DPI in device
 // pixels, the picture included, and the compositor sees half of that.
 class QuorleWaylandScaled : public QuorleWayland
