@@ -41,17 +41,20 @@ RECT ToRect(const RECTANGLE& r)
     return RECT{r.left, r.top, r.right, r.bottom};
 }
 
+WINDOW_DPI_QUERY g_window_dpi_query = nullptr;
+
 // The window's own resolution where the system has one per window (Windows 10 1607 and
 // later, for a program that declares itself aware of it), else the screen's.
 int WindowDpi(HWND hwnd)
 {
-    using GET_DPI_FOR_WINDOW = UINT(WINAPI*)(HWND);
     // Looked up rather than linked, so that the program still starts where it is missing;
     // through the generic function type, which any other converts to without a warning.
     static const auto get_dpi_for_window =
-        reinterpret_cast<GET_DPI_FOR_WINDOW>(reinterpret_cast<void (*)()>(
+        reinterpret_cast<WINDOW_DPI_QUERY>(reinterpret_cast<void (*)()>(
             GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-    const UINT dpi = get_dpi_for_window != nullptr ? get_dpi_for_window(hwnd) : 0;
+    const WINDOW_DPI_QUERY query =
+        g_window_dpi_query != nullptr ? g_window_dpi_query : get_dpi_for_window;
+    const UINT dpi = query != nullptr ? query(hwnd) : 0;
     return dpi != 0 ? static_cast<int>(dpi) : CWin32Port::ScreenDpi();
 }
 
@@ -62,6 +65,11 @@ void ReplaceIcon(HICON* slot, HICON icon)
     *slot = icon;
 }
 } // namespace
+
+void SetWindowDpiQuery(WINDOW_DPI_QUERY query)
+{
+    g_window_dpi_query = query;
+}
 
 CWin32Window::CWin32Window(CWin32Port* port, const PORT_WINDOW_DESC& desc,
                            IPortWindowEvents* events)

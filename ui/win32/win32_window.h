@@ -12,6 +12,11 @@
 
 class CWin32Port;
 
+// Where a window's own resolution comes from: GetDpiForWindow, or a stand-in a test sets (Wine
+// gives every window the system's); null gives the system's back.
+using WINDOW_DPI_QUERY = UINT(WINAPI*)(HWND);
+void SetWindowDpiQuery(WINDOW_DPI_QUERY query);
+
 class CWin32Window : public CPortWindow
 {
 public:

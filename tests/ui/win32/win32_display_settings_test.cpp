@@ -96,6 +96,33 @@ TEST_F(Win32DisplaySettings, WindowHasTheDisplaysResolution)
     EXPECT_EQ(ButtonFontHeight(), -MulDiv(9, m_window->Dpi(), 72));
 }
 
+UINT WINAPI At144Dpi(HWND)
+{
+    return 144;
+}
+
+// Each window has the resolution the system gives it, not the system's: a window on a
+// monitor of 144 DPI beside one of 96. Wine gives every window the same, so the test stands in
+// for the system's answer.
+TEST_F(Win32DisplaySettings, WindowHasItsOwnResolutionNotTheSystems)
+{
+    SetWindowDpiQuery(&At144Dpi);
+    PORT_WINDOW_DESC desc;
+    desc.caption = "a window at 144 DPI";
+    desc.client_width = 300;
+    desc.client_height = 180;
+    desc.font = {DIALOG_FACE, 9, 0, 144};
+    std::string error;
+    CPortEventRecorder events;
+    const std::unique_ptr<CPortWindow> window = TestPort().OpenWindow(desc, &events, &error);
+    SetWindowDpiQuery(nullptr);
+    ASSERT_NE(window, nullptr) << error;
+    ASSERT_NE(GetDpiForSystem(), 144u);
+    EXPECT_EQ(window->Dpi(), 144);
+    // The other window keeps the system's.
+    EXPECT_EQ(m_window->Dpi(), static_cast<int>(GetDpiForSystem()));
+}
+
 // The framework hears of the new resolution first, then the window takes the rectangle
 // Windows suggests, which comes as a resize.
 TEST_F(Win32DisplaySettings, ChangeOfResolutionIsReportedAndTheSuggestedRectangleTaken)
