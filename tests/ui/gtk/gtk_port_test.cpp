@@ -1080,4 +1080,44 @@ TEST_F(GtkPortProcessTest, XftDpiIsTheResolutionTheFontIsMeasuredAndTheWindowDra
         },
         testing::ExitedWithCode(0), "^144 18 144 1$");
 }
+
+// At GDK's scale of 2 the About box is laid out at 192 DPI (base units 14 x 26), and its OK
+// button's edges (623, 23)-(798, 69) fall inside GTK pixels: the button spans from the first
+// whole GTK pixel inside its left and top edges to the last inside its right and bottom ones,
+// 87 x 22, where sizing it by the rectangle's 175 x 46 device pixels would make it one wider.
+void PrintOkButtonAtGdkScale2()
+{
+    CXvfbServer server;
+    server.Start();
+    setenv("DISPLAY", server.DisplayName().c_str(), 1);
+    setenv("GDK_SCALE", "2", 1);
+    unsetenv("WAYLAND_DISPLAY");
+    std::string error;
+    if (!TestPort().Open(&error))
+        _exit(4);
+    PORT_WINDOW_DESC desc = AboutBoxDesc(nullptr);
+    desc.client_width = 822;
+    desc.client_height = 179;
+    desc.font = {DIALOG_FACE, 9, 24, 192};
+    desc.controls[0].rect = {140, 33, 557, 59};
+    desc.controls[1].rect = {623, 23, 798, 69};
+    CPortEventRecorder recorder;
+    auto window = TestPort().OpenWindow(desc, &recorder, &error);
+    if (window == nullptr)
+        _exit(5);
+    GtkWidget* ok = Gtk(window.get())->Control(1);
+    int x = 0, y = 0, width = 0, height = 0;
+    gtk_container_child_get(GTK_CONTAINER(gtk_widget_get_parent(ok)), ok, "x", &x, "y", &y,
+                            nullptr);
+    gtk_widget_get_size_request(ok, &width, &height);
+    std::fprintf(stderr, "%d %d %d %d %d", Gtk(window.get())->Scale(), x, y, width, height);
+    _exit(0);
+}
+
+TEST_F(GtkPortProcessTest, ControlsAtGdkScale2SpanTheirEdgesNotTheirWidth)
+{
+    if (!CXvfbServer::Installed())
+        GTEST_SKIP() << "Xvfb is not installed";
+    EXPECT_EXIT(PrintOkButtonAtGdkScale2(), testing::ExitedWithCode(0), "^2 312 12 87 22$");
+}
 } // namespace
