@@ -360,6 +360,59 @@ TEST_F(DialogTest, FocusMovedByThePlatformIsTheDialogsFocus)
     }
 }
 
+// Every arrow from every button of the program's two dialogs, as a Windows dialog moves it:
+// the render dialog's three buttons carry no WS_GROUP, so they are one group from the first
+// control, and the arrows go round it; the About box's OK is a group of its own, so no arrow
+// moves its focus. The default follows the focus.
+TEST_F(DialogTest, ArrowsMoveTheFocusWithinTheGroupAsInAWindowsDialog)
+{
+    struct ARROW_CASE
+    {
+        int template_id;
+        int from;
+        PORT_KEY key;
+        int to;
+    };
+    const ARROW_CASE cases[] = {
+        {SIZABLE_TEMPLATE, IDOK, KEY_DOWN, IDCANCEL},
+        {SIZABLE_TEMPLATE, IDOK, KEY_RIGHT, IDCANCEL},
+        {SIZABLE_TEMPLATE, IDOK, KEY_UP, EXTRA_BUTTON},
+        {SIZABLE_TEMPLATE, IDOK, KEY_LEFT, EXTRA_BUTTON},
+        {SIZABLE_TEMPLATE, IDCANCEL, KEY_DOWN, EXTRA_BUTTON},
+        {SIZABLE_TEMPLATE, IDCANCEL, KEY_RIGHT, EXTRA_BUTTON},
+        {SIZABLE_TEMPLATE, IDCANCEL, KEY_UP, IDOK},
+        {SIZABLE_TEMPLATE, IDCANCEL, KEY_LEFT, IDOK},
+        {SIZABLE_TEMPLATE, EXTRA_BUTTON, KEY_DOWN, IDOK},
+        {SIZABLE_TEMPLATE, EXTRA_BUTTON, KEY_RIGHT, IDOK},
+        {SIZABLE_TEMPLATE, EXTRA_BUTTON, KEY_UP, IDCANCEL},
+        {SIZABLE_TEMPLATE, EXTRA_BUTTON, KEY_LEFT, IDCANCEL},
+        {FIXED_TEMPLATE, IDOK, KEY_DOWN, IDOK},
+        {FIXED_TEMPLATE, IDOK, KEY_RIGHT, IDOK},
+        {FIXED_TEMPLATE, IDOK, KEY_UP, IDOK},
+        {FIXED_TEMPLATE, IDOK, KEY_LEFT, IDOK},
+    };
+    for (const ARROW_CASE& c : cases)
+    {
+        const char* const key = c.key == KEY_DOWN    ? "Down"
+                                : c.key == KEY_RIGHT ? "Right"
+                                : c.key == KEY_UP    ? "Up"
+                                                     : "Left";
+        SCOPED_TRACE("template " + std::to_string(c.template_id) + ": " + key + " from " +
+                     std::to_string(c.from));
+        FreshPort();
+        RunProbe({[&]
+                  {
+                      Top()->UserFocus(c.from);
+                      ASSERT_EQ(Top()->FocusId(), c.from);
+                      Top()->UserKey(c.key);
+                      EXPECT_EQ(Top()->FocusId(), c.to);
+                      EXPECT_EQ(Top()->DefaultId(), c.to);
+                  },
+                  Key(KEY_ESCAPE)},
+                 c.template_id);
+    }
+}
+
 // A plain template of push buttons, one below the other, in the order given.
 struct TEMPLATE_BUTTON
 {
