@@ -413,6 +413,50 @@ TEST_F(DialogTest, ArrowsMoveTheFocusWithinTheGroupAsInAWindowsDialog)
     }
 }
 
+// While the About box is open its owner is disabled: a focus move the platform reports there
+// (an assistive tool's) moves neither its focus nor its default, so once the box has closed
+// Enter presses the button it pressed before.
+TEST_F(DialogTest, DisabledDialogKeepsItsFocusWhenThePlatformMovesIt)
+{
+    int result = 0;
+    std::vector<std::string> log;
+    CHeadlessWindow* owner = nullptr;
+    Run(
+        [&]
+        {
+            CProbeDialog dialog;
+            dialog.m_extra_opens_fixed = true;
+            g_app.m_pMainWindow = &dialog;
+            result = dialog.RunModal();
+            log = dialog.m_log;
+        },
+        {[&]
+         {
+             owner = Top();
+             owner->UserClick(EXTRA_BUTTON);
+         },
+         [&]
+         {
+             ASSERT_EQ(Port().Windows().size(), 2u);
+             ASSERT_FALSE(owner->Enabled());
+             for (const int id : {IDOK, IDCANCEL})
+             {
+                 owner->UserFocus(id);
+                 EXPECT_EQ(owner->FocusId(), EXTRA_BUTTON) << "moved to " << id;
+                 EXPECT_EQ(owner->DefaultId(), EXTRA_BUTTON) << "moved to " << id;
+             }
+         },
+         Key(KEY_ENTER),
+         [&]
+         {
+             ASSERT_EQ(Top(), owner);
+             owner->UserKey(KEY_ENTER);
+         },
+         Key(KEY_ENTER), Key(KEY_ESCAPE)});
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(log, (std::vector<std::string>{"extra", "inner 1", "extra", "inner 1", "cancel"}));
+}
+
 // A plain template of push buttons, one below the other, in the order given.
 struct TEMPLATE_BUTTON
 {
