@@ -8,6 +8,7 @@
 #include "fresh_headless_port.h"
 #include "program_resources.h"
 #include "ui/icon.h"
+#include "ui/port/nearest_scale.h"
 #include "ui/window.h"
 #include "ui/window_styles.h"
 
@@ -158,6 +159,11 @@ TEST_F(AppTest, PictureScalesWithTheDialogAtEveryResolution)
         {"144 DPI", 144, {18, 556, 20}, 0, {}, 897, 683, 180, 15, 653},
         {"192 DPI", 192, {24, 737, 26}, 0, {}, 1141, 887, 240, 20, 847},
         {"96 DPI, then 144", 96, {12, 368, 13}, 144, {18, 556, 20}, 897, 683, 180, 15, 653},
+        // Between the round scales, the headless port's 96 DPI font scaled (base units 9 × 16,
+        // 12 × 23 and 21 × 39); 144 DPI at GDK's scale of 2 is 288 in device pixels.
+        {"120 DPI", 120, {15, 460, 16}, 0, {}, 734, 546, 150, 13, 520},
+        {"168 DPI", 168, {21, 644, 23}, 0, {}, 978, 785, 210, 18, 749},
+        {"144 DPI at GDK scale 2", 288, {36, 1104, 39}, 0, {}, 1712, 1331, 360, 30, 1271},
     };
     for (const CASE& c : cases)
     {
@@ -187,6 +193,16 @@ TEST_F(AppTest, PictureScalesWithTheDialogAtEveryResolution)
                  EXPECT_EQ(screen.At(left, top - 1), Face());
                  EXPECT_EQ(screen.At(left + n, top + n - 1), Face());
                  EXPECT_EQ(screen.At(left + n - 1, top + n), Face());
+                 // Every column along the top and every row down the left by the nearest rule.
+                 for (int i = 0; i < n; ++i)
+                 {
+                     ASSERT_EQ(screen.At(left + i, top),
+                               BufferColor(NearestSource(i, RENDER_WIDTH, n), 0))
+                         << "column " << i;
+                     ASSERT_EQ(screen.At(left, top + i),
+                               BufferColor(0, NearestSource(i, RENDER_HEIGHT, n)))
+                         << "row " << i;
+                 }
                  for (const PORT_CONTROL& control : Main()->Desc().controls)
                      EXPECT_LE(control.rect.right, left) << "control " << control.id;
              },
