@@ -689,6 +689,27 @@ TEST_F(DialogTest, SystemMenuOpensFromEveryKeyAndRightClick)
     EXPECT_EQ(log, std::vector<std::string>{"cancel"});
 }
 
+// Everything a port reports is in device pixels, at any resolution: a right click opens the
+// menu at the pointer, not at the point scaled by the resolution.
+TEST_F(DialogTest, RightClickOpensTheMenuAtThePointerAtEveryResolution)
+{
+    for (const int dpi : {96, 120, 144, 168, 192, 288})
+    {
+        SCOPED_TRACE(std::to_string(dpi) + " DPI");
+        FreshPort();
+        Port().SetDpi(dpi);
+        RunProbe({[] { Top()->UserContextClick(301, 207); },
+                  [dpi]
+                  {
+                      ASSERT_EQ(Top()->Dpi(), dpi);
+                      EXPECT_EQ(Port().MenusShown(), 1);
+                      EXPECT_EQ(Port().LastMenuX(), 301);
+                      EXPECT_EQ(Port().LastMenuY(), 207);
+                  },
+                  Key(KEY_ESCAPE)});
+    }
+}
+
 // A dialog does not handle the help command itself: it goes on to the application.
 TEST_F(DialogTest, F1AsksTheApplicationForHelp)
 {
