@@ -159,10 +159,11 @@ TEST_F(AppTest, PictureScalesWithTheDialogAtEveryResolution)
         {"144 DPI", 144, {18, 556, 20}, 0, {}, 897, 683, 180, 15, 653},
         {"192 DPI", 192, {24, 737, 26}, 0, {}, 1141, 887, 240, 20, 847},
         {"96 DPI, then 144", 96, {12, 368, 13}, 144, {18, 556, 20}, 897, 683, 180, 15, 653},
-        // Between the round scales, the headless port's 96 DPI font scaled (base units 9 × 16,
-        // 12 × 23 and 21 × 39); 144 DPI at GDK's scale of 2 is 288 in device pixels.
+        // Between the round scales, base units 9 × 16, 12 × 22 and 21 × 39 as GTK measures the
+        // font (its extents here the 96 DPI one's scaled); 144 DPI at GDK's scale of 2 is 288
+        // in device pixels.
         {"120 DPI", 120, {15, 460, 16}, 0, {}, 734, 546, 150, 13, 520},
-        {"168 DPI", 168, {21, 644, 23}, 0, {}, 978, 785, 210, 18, 749},
+        {"168 DPI", 168, {21, 644, 22}, 0, {}, 978, 751, 210, 18, 715},
         {"144 DPI at GDK scale 2", 288, {36, 1104, 39}, 0, {}, 1712, 1331, 360, 30, 1271},
     };
     for (const CASE& c : cases)

@@ -48,7 +48,7 @@ constexpr int HEIGHT = 5;
 // Every pixel of the part redrawn shows the source pixel of its own column and row by the
 // nearest rule, whatever column the part starts at; nothing outside it changes, and exactly
 // the part is presented. The sides are one to one, a shrink, and the picture's side in the
-// render dialog at 120, 168 and 144 DPI × GDK scale 2 (288 DPI): 520, 749 and 1271. Each part
+// render dialog at 120, 168 and 144 DPI × GDK scale 2 (288 DPI): 520, 715 and 1271. Each part
 // ends on an odd column, of the picture and of the client alike (the picture starts at an even
 // one), where a change halved and rounded down would lose its last column.
 TEST(DrawContextTest, StretchRedrawnInPartReadsEachColumnFromItsOwnSourceColumn)
@@ -62,8 +62,8 @@ TEST(DrawContextTest, StretchRedrawnInPartReadsEachColumnFromItsOwnSourceColumn)
          {LEFT + 77, TOP + 1, LEFT + 202, TOP + 4}},
         {"120 DPI, whole", 520, {0, 0, 2000, 100}},
         {"120 DPI, from column 260 to odd 519", 520, {LEFT + 260, 0, LEFT + 520, 100}},
-        {"168 DPI, whole", 749, {0, 0, 2000, 100}},
-        {"168 DPI, from column 3 to odd 375", 749, {LEFT + 3, TOP + 2, LEFT + 376, 100}},
+        {"168 DPI, whole", 715, {0, 0, 2000, 100}},
+        {"168 DPI, from column 3 to odd 375", 715, {LEFT + 3, TOP + 2, LEFT + 376, 100}},
         {"288 DPI, whole", 1271, {0, 0, 2000, 100}},
         {"288 DPI, from column 636 to odd 1269", 1271, {LEFT + 636, 0, LEFT + 1270, 100}},
     };
