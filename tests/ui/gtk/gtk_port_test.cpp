@@ -1120,4 +1120,82 @@ TEST_F(GtkPortProcessTest, ControlsAtGdkScale2SpanTheirEdgesNotTheirWidth)
         GTEST_SKIP() << "Xvfb is not installed";
     EXPECT_EXIT(PrintOkButtonAtGdkScale2(), testing::ExitedWithCode(0), "^2 312 12 87 22$");
 }
+
+// Between the round scales: the window's resolution in device pixels at 120 and 168 DPI and at
+// 144 DPI with GDK's scale of 2, and a change presented between odd device columns and rows,
+// which at GDK's scale of 2 begins and ends half a GTK pixel in: the screen shows all of it
+// and nothing beside it.
+struct BETWEEN_SCALES_CASE
+{
+    const char* xft_dpi;
+    const char* gdk_scale;
+    const char* expected; // the window's resolution and scale
+};
+
+// In a child process: shows the case's change and says what its window is at and whether the
+// screen showed the change.
+[[noreturn]] void ShowChangeBetweenScales(const BETWEEN_SCALES_CASE& c)
+{
+    alarm(60);
+    CXvfbServer server;
+    server.Start();
+    CXDisplay user(server.DisplayName());
+    user.SetResources(std::string("Xft.dpi:\t") + c.xft_dpi + "\n");
+    setenv("DISPLAY", server.DisplayName().c_str(), 1);
+    setenv("GDK_SCALE", c.gdk_scale, 1);
+    unsetenv("WAYLAND_DISPLAY");
+    std::string error;
+    if (!TestPort().Open(&error))
+        _exit(4);
+    CPortEventRecorder recorder;
+    PORT_WINDOW_DESC desc = RenderDialogDesc();
+    desc.controls.clear();
+    desc.client_width = 600;
+    desc.client_height = 400;
+    auto window = TestPort().OpenWindow(desc, &recorder, &error);
+    window->Show();
+    CSurface& surface = recorder.surface;
+    surface.Resize(desc.client_width, desc.client_height, BACKGROUND);
+    window->Present(surface, surface.Bounds());
+    if (!PumpUntil([&] { return gtk_widget_get_mapped(Gtk(window.get())->Widget()); }))
+        _exit(6);
+    Settle();
+    const RGB_PIXEL red{200, 0, 0};
+    const auto at = [&](const CRgbImage& screen, int x, int y)
+    { return x < screen.Width() && y < screen.Height() ? screen.At(x, y) : red; };
+    if (!PumpUntil([&]
+                   { return at(user.Capture(XIdOf(window.get())), 599, 399) == BACKGROUND_RGB; }))
+        _exit(5);
+    surface.Fill(surface.Bounds(), MakeScreenColor(200, 0, 0));
+    // Its edges at odd device pixels: half a GTK pixel in at each side at GDK's scale of 2.
+    const RECTANGLE changed{101, 51, 301, 151};
+    window->Present(surface, changed);
+    std::string shown = "shown";
+    PumpUntil([&] { return at(user.Capture(XIdOf(window.get())), 300, 150) == red; });
+    Settle();
+    const CRgbImage screen = user.Capture(XIdOf(window.get()));
+    for (int y = 40; y < 170 && shown == "shown"; ++y)
+        for (int x = 90; x < 320 && shown == "shown"; ++x)
+            if (at(screen, x, y) != (changed.Contains(x, y) ? red : BACKGROUND_RGB))
+                shown = "at " + std::to_string(x) + "," + std::to_string(y) + " " +
+                        Describe(at(screen, x, y));
+    std::fprintf(stderr, "%d %d: %s", window->Dpi(), Gtk(window.get())->Scale(), shown.c_str());
+    _exit(0);
+}
+
+TEST_F(GtkPortProcessTest, BetweenTheRoundScalesAChangeShowsToItsLastDeviceColumn)
+{
+    if (!CXvfbServer::Installed())
+        GTEST_SKIP() << "Xvfb is not installed";
+    const BETWEEN_SCALES_CASE cases[] = {
+        {"120", "1", "^120 1: shown$"},
+        {"168", "1", "^168 1: shown$"},
+        {"144", "2", "^288 2: shown$"},
+    };
+    for (const BETWEEN_SCALES_CASE& c : cases)
+    {
+        SCOPED_TRACE(std::string("Xft.dpi ") + c.xft_dpi + ", GDK_SCALE " + c.gdk_scale);
+        EXPECT_EXIT(ShowChangeBetweenScales(c), testing::ExitedWithCode(0), c.expected);
+    }
+}
 } // namespace
