@@ -30,6 +30,11 @@ void PrintTo(const SCALE_CASE& c, std::ostream* out)
     *out << c.name;
 }
 
+// IPA P Gothic at 9 points at 168 DPI (21 pixels) and at 288 (36 pixels, 144 DPI text at GDK's
+// scale of 2).
+constexpr DISPLAY_SCALE SCALE_1_75X{168, 1, 12, 22};
+constexpr DISPLAY_SCALE SCALE_3X_GDK{288, 2, 21, 39};
+
 // The About box's icon control at the template's (11, 17), the 32 x 32 image at 96 DPI.
 constexpr DIALOG_UNITS_RECT ABOUT_ICON_DLU{11, 17, 0, 0};
 constexpr int ICON_SIDE = 32;
@@ -41,7 +46,8 @@ protected:
     {
         if (!CXvfbServer::Installed())
             GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-        m_server.Start();
+        // Room for the main dialog at 288 DPI, 1712 x 1332 device pixels.
+        m_server.Start("2048x1536x24");
         if (*GetParam().resources != '\0')
             CXDisplay(m_server.DisplayName()).SetResources(GetParam().resources);
         m_quorle = std::make_unique<CQuorleSession>(m_server.DisplayName(), QUORLE_PROGRAM,
@@ -162,6 +168,13 @@ INSTANTIATE_TEST_SUITE_P(
         SCALE_CASE{"Dpi192", "Xft.dpi:\t192\n", {}, SCALE_2X, "screenshot-2x.png"},
         // Text at 96 DPI and GDK's scale of 2: 192 device pixels an inch.
         SCALE_CASE{
-            "GdkScale2", "", {{"GDK_SCALE", "2"}}, SCALE_2X_GDK, "screenshot-gdk-scale-2.png"}),
+            "GdkScale2", "", {{"GDK_SCALE", "2"}}, SCALE_2X_GDK, "screenshot-gdk-scale-2.png"},
+        // Between the round scales: 1.75 times, and text at 144 DPI at GDK's scale of 2.
+        SCALE_CASE{"Dpi168", "Xft.dpi:\t168\n", {}, SCALE_1_75X, "screenshot-1.75x.png"},
+        SCALE_CASE{"Dpi144GdkScale2",
+                   "Xft.dpi:\t144\n",
+                   {{"GDK_SCALE", "2"}},
+                   SCALE_3X_GDK,
+                   "screenshot-1.5x-gdk-scale-2.png"}),
     [](const auto& info) { return std::string(info.param.name); });
 } // namespace
