@@ -1124,7 +1124,7 @@ TEST_F(GtkPortProcessTest, ControlsAtGdkScale2SpanTheirEdgesNotTheirWidth)
 // Between the round scales: the window's resolution in device pixels at 120 and 168 DPI and at
 // 144 DPI with GDK's scale of 2, and a change presented between odd device columns and rows,
 // which at GDK's scale of 2 begins and ends half a GTK pixel in: the screen shows all of it
-// and nothing beside it.
+// and nothing beside it; a right click is reported at the pointer.
 struct BETWEEN_SCALES_CASE
 {
     const char* xft_dpi;
@@ -1179,11 +1179,22 @@ struct BETWEEN_SCALES_CASE
             if (at(screen, x, y) != (changed.Contains(x, y) ? red : BACKGROUND_RGB))
                 shown = "at " + std::to_string(x) + "," + std::to_string(y) + " " +
                         Describe(at(screen, x, y));
+    // A right click is reported at the pointer in device pixels, where the framework then opens
+    // the menu: an even point, which GDK's scale of 2 keeps whole.
+    user.Click(XIdOf(window.get()), 302, 208, BUTTON_RIGHT);
+    PumpUntil([&] { return !recorder.context_clicks.empty(); });
+    if (recorder.context_clicks != std::vector<std::pair<int, int>>{{302, 208}})
+        shown += ", a right click at 302,208 reported " +
+                 (recorder.context_clicks.empty()
+                      ? std::string("nowhere")
+                      : std::to_string(recorder.context_clicks[0].first) + "," +
+                            std::to_string(recorder.context_clicks[0].second));
     std::fprintf(stderr, "%d %d: %s", window->Dpi(), Gtk(window.get())->Scale(), shown.c_str());
     _exit(0);
 }
 
-TEST_F(GtkPortProcessTest, BetweenTheRoundScalesAChangeShowsToItsLastDeviceColumn)
+TEST_F(GtkPortProcessTest,
+       BetweenTheRoundScalesAChangeShowsToItsLastDeviceColumnAndARightClickIsAtThePointer)
 {
     if (!CXvfbServer::Installed())
         GTEST_SKIP() << "Xvfb is not installed";
