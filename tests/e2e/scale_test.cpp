@@ -5,9 +5,15 @@
 #include "icon_source.h"
 #include "png_writer.h"
 #include "quorle_session.h"
+#include "runtime_dir.h"
 #include "xvfb_server.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 void PrintTo(const RGB_PIXEL& pixel, std::ostream* out)
 {
@@ -83,56 +89,123 @@ TEST_P(QuorleScaled, DialogIsLaidOutAtTheResolutionAndThePictureStretchedOnce)
     EXPECT_EQ(m_quorle->Output(), "");
 }
 
-TEST_P(QuorleScaled, AboutBoxAndItsIconScaleToo)
+// Opens the About box, checks its size, and waits for its icon control, at the template's
+// corner and the 32 x 32 image's size at the resolution, to show pixel(x, y) for each of its
+// device pixels; then closes the box.
+void ExpectAboutIcon(CQuorleSession& quorle,
+                     const std::function<RGB_PIXEL(int x, int y, int side)>& pixel)
 {
-    const DISPLAY_SCALE& scale = m_quorle->Scale();
-    m_quorle->WaitForImage(FRAME_GRADIENT);
-    m_quorle->FocusMain();
-    m_quorle->X().Key("F10", {"Shift_L"});
-    ASSERT_TRUE(WaitUntil([&] { return !m_quorle->Popups().empty(); }, IMAGE_TIMEOUT));
-    m_quorle->X().Key("a");
-    const WINDOW_ID about = m_quorle->X().WaitForTitle(ABOUT_TITLE, IMAGE_TIMEOUT);
+    const DISPLAY_SCALE& scale = quorle.Scale();
+    quorle.WaitForImage(FRAME_GRADIENT);
+    quorle.FocusMain();
+    quorle.X().Key("F10", {"Shift_L"});
+    ASSERT_TRUE(WaitUntil([&] { return !quorle.Popups().empty(); }, IMAGE_TIMEOUT));
+    quorle.X().Key("a");
+    const WINDOW_ID about = quorle.X().WaitForTitle(ABOUT_TITLE, IMAGE_TIMEOUT);
     int width = 0, height = 0;
-    m_quorle->X().Size(about, &width, &height);
+    quorle.X().Size(about, &width, &height);
     EXPECT_EQ(width, scale.ClientWidth(ABOUT_DIALOG_CX));
     EXPECT_EQ(height, scale.ClientHeight(ABOUT_DIALOG_CY));
 
-    // The 32 x 32 image drawn at the device size by nearest neighbour, on the face where it
-    // is transparent.
-    const RGB_PIXEL face = m_quorle->Face();
-    const ICON_SOURCE source = ReadIconSource(QUORLE_ICON_SOURCE);
-    const auto image = std::find_if(source.images.begin(), source.images.end(),
-                                    [](const ICON_SOURCE_IMAGE& i) { return i.width == 32; });
-    ASSERT_NE(image, source.images.end());
     const PIXEL_RECT corner = scale.Place(ABOUT_ICON_DLU);
     const PIXEL_RECT icon{corner.x, corner.y, scale.Scaled(ICON_SIDE), scale.Scaled(ICON_SIDE)};
     CRgbImage expected(icon.width, icon.height);
     for (int y = 0; y < icon.height; ++y)
         for (int x = 0; x < icon.width; ++x)
-        {
-            const std::uint32_t pixel =
-                source.Pixel(*image, x * 32 / icon.width, y * 32 / icon.height);
-            expected.Set(x, y,
-                         pixel == 0 ? face
-                                    : RGB_PIXEL{static_cast<std::uint8_t>(pixel),
-                                                static_cast<std::uint8_t>(pixel >> 8),
-                                                static_cast<std::uint8_t>(pixel >> 16)});
-        }
+            expected.Set(x, y, pixel(x, y, icon.width));
     IMAGE_DIFF diff;
     EXPECT_TRUE(WaitUntil(
         [&]
         {
-            diff = CompareAt(m_quorle->X().Capture(about), icon.x, icon.y, expected);
+            diff = CompareAt(quorle.X().Capture(about), icon.x, icon.y, expected);
             return diff.empty();
         },
         IMAGE_TIMEOUT))
         << diff.mismatches << " pixels of the icon differ, first " << diff.first;
 
-    m_quorle->X().Focus(about);
-    m_quorle->X().Key("Return");
-    ASSERT_TRUE(WaitUntil([&] { return !m_quorle->X().IsShown(about); }, IMAGE_TIMEOUT))
-        << m_quorle->Context();
+    quorle.X().Focus(about);
+    quorle.X().Key("Return");
+    ASSERT_TRUE(WaitUntil([&] { return !quorle.X().IsShown(about); }, IMAGE_TIMEOUT))
+        << quorle.Context();
 }
+
+TEST_P(QuorleScaled, AboutBoxAndItsIconScaleToo)
+{
+    // Without the program's icon in the icon theme: the 32 x 32 image drawn at the device
+    // size by nearest neighbour, on the face where it is transparent.
+    const ICON_SOURCE source = ReadIconSource(QUORLE_ICON_SOURCE);
+    const auto image = std::find_if(source.images.begin(), source.images.end(),
+                                    [](const ICON_SOURCE_IMAGE& i) { return i.width == 32; });
+    ASSERT_NE(image, source.images.end());
+    ExpectAboutIcon(*m_quorle,
+                    [&](int x, int y, int side)
+                    {
+                        const std::uint32_t pixel =
+                            source.Pixel(*image, x * 32 / side, y * 32 / side);
+                        // The face is the window's once it shows, which the check comes after.
+                        return pixel == 0 ? m_quorle->Face()
+                                          : RGB_PIXEL{static_cast<std::uint8_t>(pixel),
+                                                      static_cast<std::uint8_t>(pixel >> 8),
+                                                      static_cast<std::uint8_t>(pixel >> 16)};
+                    });
+}
+
+// A pattern no scaling of the resource image makes: each pixel's own column and row (modulo
+// 64, which the byte keeps).
+RGB_PIXEL ThemePixel(int x, int y)
+{
+    return {static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 4), 0x80};
+}
+
+// With the program's icon installed in the icon theme (a hicolor tree of its own that has it
+// at the device size: 56 pixels at 1.75 times, 96 at 144 DPI with GDK's scale of 2), the About
+// box shows the theme's image, pixel for pixel, where the resource image would be stretched
+// unevenly.
+class QuorleThemeIcon : public ::testing::TestWithParam<SCALE_CASE>
+{
+};
+
+TEST_P(QuorleThemeIcon, AboutIconIsTheThemesAtTheDeviceSize)
+{
+    if (!CXvfbServer::Installed())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+    const int side = GetParam().scale.Scaled(ICON_SIDE);
+    CRuntimeDir data;
+    data.Make("icon-theme");
+    const std::filesystem::path hicolor = std::filesystem::path(data.Path()) / "icons/hicolor";
+    const std::string size_dir = std::to_string(side) + "x" + std::to_string(side) + "/apps";
+    std::filesystem::create_directories(hicolor / size_dir);
+    std::ofstream(hicolor / "index.theme")
+        << "[Icon Theme]\nName=Hicolor\nDirectories=" << size_dir << "\n\n[" << size_dir
+        << "]\nSize=" << side << "\nContext=Applications\nType=Fixed\n";
+    CRgbImage png(side, side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            png.Set(x, y, ThemePixel(x, y));
+    WritePng((hicolor / size_dir / "quorle.png").string(), png);
+
+    CXvfbServer server;
+    // Room for the main dialog at 288 DPI, as for the cases above.
+    server.Start("2048x1536x24");
+    CXDisplay(server.DisplayName()).SetResources(GetParam().resources);
+    // The fixture's tree first, then the system's, as a desktop's data directories come.
+    const char* system = std::getenv("XDG_DATA_DIRS");
+    ENVIRONMENT environment = GetParam().environment;
+    environment.emplace_back(
+        "XDG_DATA_DIRS",
+        data.Path() + ":" +
+            (system != nullptr && *system != '\0' ? system : "/usr/local/share:/usr/share"));
+    CQuorleSession quorle(server.DisplayName(), QUORLE_PROGRAM, environment);
+    quorle.SetScale(GetParam().scale);
+    ExpectAboutIcon(quorle, [](int x, int y, int) { return ThemePixel(x, y); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, QuorleThemeIcon,
+    ::testing::Values(
+        SCALE_CASE{"Dpi168", "Xft.dpi:\t168\n", {}, SCALE_1_75X, ""},
+        SCALE_CASE{"Dpi144GdkScale2", "Xft.dpi:\t144\n", {{"GDK_SCALE", "2"}}, SCALE_3X_GDK, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // At GDK's scale of 2, widened to exactly twice its width: the new device width is then what
 // the GTK width was before, and the dialog is laid out and drawn at it all the same. Narrow

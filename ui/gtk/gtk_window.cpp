@@ -9,6 +9,7 @@
 #include "ui/gtk/gtk_popup_menu.h"
 #include "ui/gtk/gtk_resolution.h"
 #include "ui/gtk/gtk_style.h"
+#include "ui/gtk/gtk_theme_icon.h"
 #include "ui/gtk/gtk_x11.h"
 #include "ui/port/display_dpi.h"
 #include "ui/port/nearest_scale.h"
@@ -109,7 +110,8 @@ CGtkWindow::CGtkWindow(const PORT_WINDOW_DESC& desc, IPortWindowEvents* events,
         }
         g_object_set_data(G_OBJECT(widget), ID_KEY, GINT_TO_POINTER(control.id));
         gtk_fixed_put(GTK_FIXED(m_area), widget, 0, 0);
-        m_controls.push_back({control.kind, control.id, control.rect, control.icon, widget});
+        m_controls.push_back(
+            {control.kind, control.id, control.rect, control.icon, widget, control.text});
     }
     PlaceControls();
     if (desc.resizable)
@@ -187,9 +189,11 @@ void CGtkWindow::PlaceControls()
     }
 }
 
-// Drawn from the resource image at the control's device rectangle by nearest neighbour, as
-// the framework draws icons (any alpha above 0 is opaque), in an image of whole GTK pixels
-// around it that is transparent elsewhere.
+// Drawn at the control's device rectangle, in an image of whole GTK pixels around it that is
+// transparent elsewhere: the icon theme's copy of a named icon at that size where the theme
+// has one (the program's icon, once installed), as GTK draws a dialog's icon; otherwise the
+// resource image by nearest neighbour, as the framework draws icons (any alpha above 0 is
+// opaque).
 void CGtkWindow::SetIconImage(CONTROL& control)
 {
     const ICON_IMAGE* icon = control.icon;
@@ -207,6 +211,22 @@ void CGtkWindow::SetIconImage(CONTROL& control)
         return;
     cairo_surface_t* image = cairo_image_surface_create(
         CAIRO_FORMAT_ARGB32, (right - left) * m_scale, (bottom - top) * m_scale);
+    GdkPixbuf* themed = rect.Width() == rect.Height()
+                            ? ThemeIcon(gtk_widget_get_screen(m_window), control.name, rect.Width())
+                            : nullptr;
+    if (themed != nullptr)
+    {
+        cairo_t* cr = cairo_create(image);
+        gdk_cairo_set_source_pixbuf(cr, themed, rect.left - left * m_scale,
+                                    rect.top - top * m_scale);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        g_object_unref(themed);
+        cairo_surface_set_device_scale(image, m_scale, m_scale);
+        gtk_image_set_from_surface(GTK_IMAGE(control.widget), image);
+        cairo_surface_destroy(image);
+        return;
+    }
     auto* rows = cairo_image_surface_get_data(image);
     const int stride = cairo_image_surface_get_stride(image);
     const int width = rect.Width();

@@ -55,6 +55,7 @@ private:
         RECTANGLE rect;
         const ICON_IMAGE* icon;
         GtkWidget* widget;
+        std::string name; // an icon's name, the program's for the program's icon
     };
 
     static gboolean OnKey(GtkWidget*, GdkEventKey* event, CGtkWindow* self);
