@@ -22,6 +22,18 @@ ENVIRONMENT ProgramEnvironment(const CSwayServer& sway, const CSessionBus& bus,
 }
 } // namespace
 
+std::string WaylandSessionMissing()
+{
+    std::string missing = CSwayServer::MissingTools();
+    if (!CSessionBus::Installed())
+        missing += (missing.empty() ? "" : ", ") + std::string("dbus-daemon");
+    if (!missing.empty())
+        return "not installed: " + missing + " (scripts/setup installs them)";
+    if (const std::string why = CAtspiClient::Missing(); !why.empty())
+        return "AT-SPI cannot be used (scripts/setup installs python3-pyatspi): " + why;
+    return "";
+}
+
 CWaylandSession::CWaylandSession(CSwayServer& sway, const CSessionBus& bus,
                                  const std::string& program, const ENVIRONMENT& environment)
     : m_sway(sway), m_environment(ProgramEnvironment(sway, bus, environment))

@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+// Why the tests' Wayland sessions cannot run here (a missing tool or AT-SPI, with what
+// installs it), or "" when they can.
+std::string WaylandSessionMissing();
+
 class CWaylandSession
 {
 public:

@@ -29,14 +29,8 @@ class QuorleWayland : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string missing = CSwayServer::MissingTools();
-        if (!CSessionBus::Installed())
-            missing += (missing.empty() ? "" : ", ") + std::string("dbus-daemon");
-        if (!missing.empty())
-            GTEST_SKIP() << "not installed: " << missing << " (scripts/setup installs them)";
-        if (const std::string why = CAtspiClient::Missing(); !why.empty())
-            GTEST_SKIP() << "AT-SPI cannot be used (scripts/setup installs python3-pyatspi): "
-                         << why;
+        if (const std::string why = WaylandSessionMissing(); !why.empty())
+            GTEST_SKIP() << why;
         m_bus.Start();
         m_sway.Start(QUORLE_DESKTOP_ID, Scale(), Tiling());
     }

@@ -1,11 +1,8 @@
 // The Wayland side of the GTK port.
 #include "ui/gtk/gtk_wayland.h"
 
+#include "ui/gtk/gtk_log.h"
 #include "ui/port/report.h"
-
-#include <glib.h>
-
-#include <cstring>
 
 namespace
 {
@@ -13,17 +10,9 @@ namespace
 // or dispatching the connection fails: the compositor has gone.
 GLogWriterOutput WriteLog(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer)
 {
-    const char* domain = nullptr;
-    const char* message = nullptr;
-    for (gsize i = 0; i < count; ++i)
-    {
-        if (std::strcmp(fields[i].key, "GLIB_DOMAIN") == 0)
-            domain = static_cast<const char*>(fields[i].value);
-        else if (std::strcmp(fields[i].key, "MESSAGE") == 0)
-            message = static_cast<const char*>(fields[i].value);
-    }
-    if ((level & G_LOG_LEVEL_MESSAGE) == 0 || domain == nullptr || message == nullptr ||
-        std::strcmp(domain, "Gdk") != 0 || !g_str_has_prefix(message, "Error"))
+    const char* message = GdkLogMessage(fields, count);
+    if ((level & G_LOG_LEVEL_MESSAGE) == 0 || message == nullptr ||
+        !g_str_has_prefix(message, "Error"))
         return g_log_writer_default(level, fields, count, nullptr);
     EndOnLostDisplay("lost the connection to the Wayland compositor");
 }

@@ -1,6 +1,7 @@
 // The X11 side of the GTK port.
 #include "ui/gtk/gtk_x11.h"
 
+#include "ui/gtk/gtk_log.h"
 #include "ui/port/report.h"
 
 #include <X11/Xatom.h>
@@ -27,16 +28,8 @@ const char DESTROYED[] = "another X client destroyed the program's window";
 // traps errors, so its message is the place to tell.
 GLogWriterOutput WriteLog(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer)
 {
-    const char* domain = nullptr;
-    const char* message = nullptr;
-    for (gsize i = 0; i < count; ++i)
-    {
-        if (std::strcmp(fields[i].key, "GLIB_DOMAIN") == 0)
-            domain = static_cast<const char*>(fields[i].value);
-        else if (std::strcmp(fields[i].key, "MESSAGE") == 0)
-            message = static_cast<const char*>(fields[i].value);
-    }
-    if (domain != nullptr && message != nullptr && std::strcmp(domain, "Gdk") == 0 &&
+    const char* message = GdkLogMessage(fields, count);
+    if (message != nullptr &&
         std::strstr(message, "received an X Window System error") != nullptr &&
         (std::strstr(message, "'BadWindow") != nullptr ||
          std::strstr(message, "'BadDrawable") != nullptr))
