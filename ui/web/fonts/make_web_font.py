@@ -9,6 +9,7 @@ import argparse
 import os
 import re
 import sys
+import textwrap
 
 from fontTools import subset
 from fontTools.ttLib import TTFont
@@ -20,17 +21,17 @@ ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
 # the program, font or file name of a font made from it.
 SOURCE_NAMES = ("IPAPGothic", "IPA Pゴシック", "IPA P Gothic", "ipagp")
 
-
-def names_source(name):
-    """Whether `name` contains a name of the source font, in any case or spacing."""
-    folded = name.replace(" ", "").lower()
-    return any(n.replace(" ", "").lower() in folded for n in SOURCE_NAMES)
-
 # Statements of a dialog template whose first argument is the text they show.
 TEXT_CONTROLS = ("LTEXT", "RTEXT", "CTEXT", "PUSHBUTTON", "DEFPUSHBUTTON", "GROUPBOX",
                  "CHECKBOX", "AUTOCHECKBOX", "RADIOBUTTON", "AUTORADIOBUTTON", "STATE3",
                  "AUTO3STATE", "PUSHBOX")
 RC_STRING = r'"((?:[^"]|"")*)"'
+
+
+def names_source(name):
+    """Whether `name` contains a name of the source font, in any case or spacing."""
+    folded = name.replace(" ", "").lower()
+    return any(n.replace(" ", "").lower() in folded for n in SOURCE_NAMES)
 
 
 def rc_string(literal):
@@ -121,7 +122,8 @@ def licence_text(copyright_path):
 
 
 def rename(font, family, postscript, version_note):
-    """Gives the font its own names in every record that names it."""
+    """Gives the font its own names in every record that names it (the subset keeps no
+    typographic or variation names)."""
     name = font["name"]
     version = name.getDebugName(5) or ""
     values = {
@@ -134,8 +136,6 @@ def rename(font, family, postscript, version_note):
     for record in name.names:
         if record.nameID in values:
             record.string = values[record.nameID]
-    for tag in (16, 17, 18, 21, 22):
-        name.removeNames(nameID=tag)
     for record in name.names:
         text = record.toUnicode()
         if record.nameID in values and names_source(text):
@@ -143,7 +143,8 @@ def rename(font, family, postscript, version_note):
 
 
 def metrics_source(font, family):
-    """What the web port needs to measure the font as the Linux build does."""
+    """What the web port needs to measure the font as the Linux build does, from the whole
+    font: the subset lacks letters the dialogs do not use."""
     units = font["head"].unitsPerEm
     os2 = font["OS/2"]
     cmap = font.getBestCmap()
@@ -165,10 +166,9 @@ constexpr int ALPHABET_ADVANCES[{len(advances)}] = {{
 """
 
 
-def write(path, data):
-    mode = "wb" if isinstance(data, bytes) else "w"
-    with open(path, mode, **({} if mode == "wb" else {"encoding": "utf-8", "newline": "\n"})) as out:
-        out.write(data)
+def write(path, text):
+    with open(path, "w", encoding="utf-8", newline="\n") as out:
+        out.write(text)
 
 
 def main():
@@ -196,6 +196,7 @@ def main():
     source = TTFont(args.font, recalcTimestamp=False, lazy=False)
     metrics = metrics_source(source, args.family)
     source_version = source["name"].getDebugName(5)
+    source_copyright = source["name"].getDebugName(0)
 
     options = subset.Options()
     options.flavor = "woff2"
@@ -226,22 +227,27 @@ def main():
           "}\n")
     write(os.path.join(args.out_dir, "IPA_Font_License_Agreement_v1.0.txt"),
           licence_text(args.copyright))
-    write(os.path.join(args.out_dir, "NOTICE.txt"), notice(args.family, font_file, source_version,
-                                                        source["maxp"].numGlyphs))
+    write(os.path.join(args.out_dir, "NOTICE.txt"),
+          notice(args.family, font_file, source_version, source_copyright,
+                 source["maxp"].numGlyphs))
     write(args.metrics, metrics)
 
 
-def notice(family, font_file, source_version, glyphs):
+def notice(family, font_file, source_version, source_copyright, glyphs):
     return f"""{font_file}: the font of quorle's dialogs on this page
 
 "{family}" is a Derived Program of IPA P Gothic (ipagp.ttf, {source_version}), under the
 IPA Font License Agreement v1.0, whose text is in IPA_Font_License_Agreement_v1.0.txt beside
 this file. It is licensed to you under the terms of that Agreement.
 
-It holds only the glyphs of the texts quorle's dialogs and window menu show ({glyphs} glyphs),
-without the vertical forms, and is renamed as the Agreement asks. It was made with
-fontTools' subsetter from the copy of IPA P Gothic in Debian's fonts-ipafont-gothic package
-by ui/web/fonts/make_web_font.py in quorle's sources; no other file was made in the course.
+The source font's copyright notice, which the font keeps:
+{textwrap.fill(source_copyright, 92, initial_indent="  ", subsequent_indent="  ")}
+
+It holds only the glyphs of the texts of quorle's dialogs, window menu and string table
+({glyphs} glyphs), without the vertical forms, and is renamed as the Agreement asks. It was
+made with fontTools' subsetter from the copy of IPA P Gothic in Debian's fonts-ipafont-gothic
+package by ui/web/fonts/make_web_font.py in quorle's sources; no other file was made in the
+course.
 
 The original program: IPA P Gothic (ipagp.ttf) as released under the Agreement, from
 https://moji.or.jp/ipafont/ or Debian's fonts-ipafont-gothic package. To replace this font
