@@ -40,6 +40,8 @@ int Clamped(std::int64_t pixels)
 
 int WebFontHeight(int pixel_size)
 {
+    // The GTK port falls back to the typographic height for a font whose Windows ascent and
+    // descent reach a quarter past it, which the build refuses as the web font.
     if (pixel_size < 1)
         return 0;
     return Clamped(WholePixels(WIN_ASCENT, pixel_size) + WholePixels(WIN_DESCENT, pixel_size));
