@@ -14,7 +14,9 @@ add_compile_options(-ffp-contract=off)
 # program, as the tests compare with arithmetic of their own; and as GCC may then place SSE2
 # instructions in any function, no check in the program could soundly run before them: the
 # Debian package depends on sse2-support on i386, which refuses to install without SSE2.
-if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86|X86|AMD64|x86_64)$")
+# WebAssembly, which Emscripten's toolchain calls x86 too, rounds every operation to its type.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND NOT EMSCRIPTEN AND
+   CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86|X86|AMD64|x86_64)$")
     add_compile_options(-msse2 -mfpmath=sse)
 endif()
 

@@ -7,7 +7,8 @@
 namespace
 {
 
-const char* const NAMES[RENDER_PATH_COUNT] = {"scalar", "sse2", "avx2", "avx512", "neon"};
+const char* const NAMES[RENDER_PATH_COUNT] = {"scalar", "sse2", "avx2",
+                                              "avx512", "neon", "simd128"};
 
 bool Has(RENDER_PATHS paths, int path)
 {

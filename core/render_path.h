@@ -8,18 +8,19 @@
 // runs every one before it of its own architecture. Only the build's architecture has any.
 enum RENDER_PATH
 {
-    RENDER_PATH_SCALAR, // GetColor pixel by pixel: the definition itself, on every architecture
-    RENDER_PATH_SSE2,   // x86: four pixels at a time, the baseline of every x86 CPU we run on
-    RENDER_PATH_AVX2,   // x86: eight at a time
-    RENDER_PATH_AVX512, // x86: sixteen at a time
-    RENDER_PATH_NEON,   // arm64: four at a time, the baseline of every arm64 CPU
+    RENDER_PATH_SCALAR,  // GetColor pixel by pixel: the definition itself, on every architecture
+    RENDER_PATH_SSE2,    // x86: four pixels at a time, the baseline of every x86 CPU we run on
+    RENDER_PATH_AVX2,    // x86: eight at a time
+    RENDER_PATH_AVX512,  // x86: sixteen at a time
+    RENDER_PATH_NEON,    // arm64: four at a time, the baseline of every arm64 CPU
+    RENDER_PATH_SIMD128, // WebAssembly: four at a time, in a module built for SIMD128
 };
-inline constexpr int RENDER_PATH_COUNT = 5;
+inline constexpr int RENDER_PATH_COUNT = 6;
 
 // A set of paths: bit 1 << path for each.
 using RENDER_PATHS = unsigned;
 
-// "scalar", "sse2", "avx2", "avx512" or "neon": what QUORLE_RENDER_PATH takes.
+// "scalar", "sse2", "avx2", "avx512", "neon" or "simd128": what QUORLE_RENDER_PATH takes.
 const char* RenderPathName(RENDER_PATH path);
 
 // The paths this build and this CPU run; the scalar path always.

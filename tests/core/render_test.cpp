@@ -603,7 +603,9 @@ TEST(RenderPathChoice, SetRenderPathRefusesOnlyWhatTheCpuLacks)
 }
 
 // The variable is read when a path is first needed: each case runs in a new copy of this
-// program started with it set. The core prints nothing; the program reports a refusal.
+// program started with it set. The core prints nothing; the program reports a refusal. A
+// GoogleTest that cannot start such a copy at all (WebAssembly's) has none of these cases.
+#if GTEST_HAS_DEATH_TEST
 class RenderPathStartTest : public testing::Test
 {
 protected:
@@ -640,6 +642,7 @@ TEST_F(RenderPathStartTest, AnUnknownPathIsKeptForTheProgramToReportAndTheBestTa
                               : 1),
                 testing::ExitedWithCode(0), "^$");
 }
+#endif
 
 struct RayCase
 {
