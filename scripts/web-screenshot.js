@@ -119,10 +119,12 @@ main().then(
         finish(1);
     });
 
+// Closed from within, so that Chromium's helper processes are gone with it and its profile
+// can go too; killed should it not answer.
 function finish(code) {
-    browser.kill();
+    send('Browser.close').catch(() => browser.kill());
     browser.on('exit', () => {
-        fs.rmSync(profile, {recursive: true, force: true});
+        fs.rmSync(profile, {recursive: true, force: true, maxRetries: 10});
         process.exit(code);
     });
 }

@@ -138,9 +138,12 @@ mergeInto(LibraryManager.library, {
         },
 
         // A change of devicePixelRatio fires no resize when the viewport keeps its CSS size: a
-        // query for the ratio of now says when it stops matching.
+        // query for the ratio of now says when it stops matching. Kept, as a query nobody
+        // holds may be collected with its listener.
+        ratioQuery: null,
         watchRatio: function() {
             var query = matchMedia('(resolution: ' + devicePixelRatio + 'dppx)');
+            QW.ratioQuery = query;
             query.addEventListener('change', function() {
                 if (!QW.listening) return;
                 QW.postViewport();
