@@ -7,7 +7,7 @@
 #include "ui/port/system_commands.h"
 #include "ui/web/web_dom.h"
 #include "ui/web/web_factory.h"
-#include "ui/web/web_font_stand_in.h"
+#include "ui/web/web_font.h"
 #include "ui/web/web_keys.h"
 
 #include <algorithm>

@@ -413,7 +413,10 @@ mergeInto(LibraryManager.library, {
     quorle_web_set_font__deps: ['$QW'],
     quorle_web_set_font: function(handle, family, pixelSize) {
         var w = QW.windows[handle];
-        w.frame.style.setProperty('--quorle-font-family', '"' + UTF8ToString(family) + '"');
+        // The page's own texts (captions, the ended page) take the family too.
+        var quoted = '"' + UTF8ToString(family) + '"';
+        document.documentElement.style.setProperty('--quorle-font-family', quoted);
+        w.frame.style.setProperty('--quorle-font-family', quoted);
         w.frame.style.setProperty('--quorle-font-size', QW.css(pixelSize));
     },
 

@@ -52,14 +52,17 @@
     }
 
     window.quorleStart = function () {
+        // The dialog font (fonts/fonts.css) loads beside the module, so that the first picture
+        // comes with its texts; the program starts without it should it fail.
+        const fonts = Promise.all([...document.fonts].map((face) => face.load().catch(() => {})));
         const script = document.createElement('script');
         script.src = simd ? 'quorle-simd.js' : 'quorle.js';
         script.onerror = () => fail('cannot load ' + script.src);
         script.onload = () => {
             // eslint-disable-next-line no-undef
-            createQuorle({quorleSetIdle: setIdle, onAbort: fail})
-                .then((module) => module.ccall('main', 'number', ['number', 'number'], [0, 0],
-                                               {async: true}))
+            Promise.all([createQuorle({quorleSetIdle: setIdle, onAbort: fail}), fonts])
+                .then(([module]) => module.ccall('main', 'number', ['number', 'number'], [0, 0],
+                                                 {async: true}))
                 .then((code) => end(code), fail);
         };
         document.head.appendChild(script);
