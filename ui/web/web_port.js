@@ -115,11 +115,20 @@ mergeInto(LibraryManager.library, {
             if (control) QW.focusQuietly(control.element);
         },
 
+        // A canvas is laid out at its bitmap's size and scaled down by the ratio, which the
+        // display's scale undoes: one bitmap pixel a device pixel. Laid out at its size in CSS
+        // pixels instead, half a pixel at an odd size would be rounded where the browser lays
+        // out in CSS pixels (an emulated ratio), and the bitmap stretched over one more.
+        showOneToOne: function(canvas) {
+            canvas.style.width = canvas.width + 'px';
+            canvas.style.height = canvas.height + 'px';
+            canvas.style.transform = 'scale(' + 1 / QW.ratio + ')';
+        },
+
         sizeClient: function(w) {
             w.client.style.width = QW.css(w.width);
             w.client.style.height = QW.css(w.height);
-            w.canvas.style.width = QW.css(w.canvas.width);
-            w.canvas.style.height = QW.css(w.canvas.height);
+            QW.showOneToOne(w.canvas);
             w.frame.style.setProperty('--quorle-ratio', QW.ratio);
         },
 
@@ -573,6 +582,8 @@ mergeInto(LibraryManager.library, {
                 var keys = document.createElement('span');
                 keys.className = 'quorle-menu-shortcut';
                 keys.textContent = entry.shortcut;
+                // Told as the item's shortcut, not as part of its name.
+                keys.setAttribute('aria-hidden', 'true');
                 row.setAttribute('aria-keyshortcuts', entry.shortcut);
                 row.appendChild(keys);
             }
