@@ -55,6 +55,9 @@ public:
     bool CanRestore() const override { return false; }
     int TrackSystemMenu(int x, int y) override;
 
+    // The page's element of the window: .quorle-window[data-quorle-window="Handle()"].
+    int Handle() const { return m_handle; }
+
     // From the port's event loop.
     void Click(int index);
     void Focus(int index);

@@ -112,7 +112,10 @@ mergeInto(LibraryManager.library, {
             var w = QW.keyWindow();
             if (!w) return;
             var control = w.controls[w.focus];
-            if (control) QW.focusQuietly(control.element);
+            if (control)
+                QW.focusQuietly(control.element);
+            else if (w.frame.contains(document.activeElement))
+                document.activeElement.blur(); // none of its controls has the framework's focus
         },
 
         // A canvas is laid out at its bitmap's size and scaled down by the ratio, which the
@@ -362,8 +365,10 @@ mergeInto(LibraryManager.library, {
 
         // The framework moves the focus on a click, and only on a whole one; nothing is
         // selected by dragging over the dialog.
-        frame.addEventListener('mousedown', function(e) {
-            e.preventDefault();
+        frame.addEventListener('mousedown', function(e) { e.preventDefault(); });
+        // A pointer event's point has the fractions of a CSS pixel a mouse event's lacks: at a
+        // ratio of 2 every device pixel.
+        frame.addEventListener('pointerdown', function(e) {
             if (e.button !== 2 || !w.enabled || QW.menu) return;
             // Over a button the click is the button's; elsewhere it is the client area's.
             if (e.target.closest('button') || !client.contains(e.target)) return;
