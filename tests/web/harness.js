@@ -127,7 +127,8 @@ function startServer(root, { gzip = false } = {}) {
       if (!inside) throw new Error('outside the site');
       body = fs.readFileSync(file);
     } catch {
-      response.writeHead(404, { 'Content-Type': 'text/plain' });
+      sent.set(url.pathname, (sent.get(url.pathname) || 0) + 10);
+      response.writeHead(404, { 'Content-Type': 'text/plain', 'Content-Length': 10 });
       response.end('not found\n');
       return;
     }

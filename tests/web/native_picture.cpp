@@ -5,6 +5,7 @@
 // Usage: quorle_native_picture [--dpi N] OUT_DIR STEP...
 //   render          clicks Render
 //   resize:WxH      gives the client W x H device pixels
+//   tab, shift+tab  presses Tab or Shift+Tab
 //   shot:NAME       writes OUT_DIR/NAME.ppm and prints the window as a JSON line
 #include "quorle.h"
 #include "resource.h"
@@ -100,7 +101,8 @@ std::string WindowJson(const std::string& name, const std::string& file, const C
 
 int Usage()
 {
-    std::cerr << "usage: quorle_native_picture [--dpi N] OUT_DIR render|resize:WxH|shot:NAME...\n";
+    std::cerr << "usage: quorle_native_picture [--dpi N] OUT_DIR "
+                 "render|resize:WxH|tab|shift+tab|shot:NAME...\n";
     return 2;
 }
 } // namespace
@@ -128,6 +130,8 @@ int main(int argc, char** argv)
         int width = 0, height = 0;
         if (step == "render")
             port.Post([=] { main_window()->UserClick(IDC_RENDER); });
+        else if (step == "tab" || step == "shift+tab")
+            port.Post([=] { main_window()->UserKey(KEY_TAB, step == "shift+tab"); });
         else if (std::sscanf(step.c_str(), "resize:%dx%d", &width, &height) == 2)
             port.Post([=] { main_window()->UserResize(width, height); });
         else if (step.rfind("shot:", 0) == 0)
