@@ -23,22 +23,27 @@ function all(tree, test) {
   return [...h.nodesOf(tree)].filter(test);
 }
 
-// The default push button as the page exposes it to assistive technology.
+// The default push button as the page exposes it to assistive technology, ARIA having no
+// default state: the key that presses it.
 function isDefault(node) {
-  return /\bdefault\b/i.test(node.description || '');
+  return node.keyshortcuts === 'Enter';
 }
 
 h.run(async (t) => {
   const { site, native, out } = t.options;
   fs.mkdirSync(out, { recursive: true });
-  const expected = h.nativeShots(native, out, 96,
-    ['shot:start', 'tab', 'tab', 'shot:render-focused', 'render', 'shot:rendered']);
+  // The menu as the Linux build shows it where the platform frames the window, as a browser
+  // does: moving, sizing and restoring are then not the program's.
+  const expected = h.nativeShots(native, out, 96, ['shot:start', 'tab', 'tab',
+    'shot:render-focused', 'render', 'shot:rendered', 'fixed-frame', 'menu', 'shot:menu']);
   const q = await h.openQuorle(site);
   const { page } = q;
   const snapshots = {};
-  const snap = async (name, options) => {
-    snapshots[name] = await h.accessibilityTree(page, options);
-    return snapshots[name];
+  // What puppeteer reports by default is kept for the reader; the checks read the full tree,
+  // since the default leaves out the windows around the controls and the menu's separators.
+  const snap = async (name) => {
+    snapshots[name] = await h.accessibilityTree(page);
+    return h.accessibilityTree(page, { interestingOnly: false });
   };
   try {
     // The main window's controls, where Tab leaves the focus and what Render then shows.
@@ -51,8 +56,11 @@ h.run(async (t) => {
       for (const key of state.keys) await page.keyboard.press(key);
       await h.waitIdle(page);
       const tree = await snap(state.name);
-      await t.check(`${state.name}: the buttons, the default and the focus`, () => {
-        const buttons = all(tree, (n) => n.role === 'button');
+      await t.check(`${state.name}: the buttons in a window named "quorle", the default and the focus`, () => {
+        const window = find(tree, (n) => n.role === 'dialog', 'window');
+        if (window.name !== state.native.caption || window.modal)
+          throw new Error(`the window: ${JSON.stringify({ name: window.name, modal: window.modal })}`);
+        const buttons = all(window, (n) => n.role === 'button');
         const wanted = state.native.controls.filter((c) => c.kind === 0);
         const names = buttons.map((b) => b.name);
         const wantedNames = wanted.map((c) => withoutMnemonic(c.text));
@@ -68,7 +76,7 @@ h.run(async (t) => {
       });
       await t.check(`${state.name}: the picture is an image named "${state.native.description}"`,
         () => {
-          const images = all(tree, (n) => n.role === 'img');
+          const images = all(tree, (n) => n.role === 'image');
           const names = images.map((n) => n.name);
           if (JSON.stringify(names) !== JSON.stringify([state.native.description]))
             throw new Error(`images ${JSON.stringify(names)}`);
@@ -80,12 +88,12 @@ h.run(async (t) => {
     await page.keyboard.press('F10');
     await page.keyboard.up('Shift');
     await page.waitForSelector('[role="menu"]', { visible: true });
-    const menuTree = await snap('system menu', { interestingOnly: false });
+    const menuTree = await snap('system menu');
     await t.check('the system menu: its items, greyed ones disabled, separators between', () => {
       const menu = find(menuTree, (n) => n.role === 'menu', 'menu');
       const items = all(menu, (n) => n.role === 'menuitem' || n.role === 'separator')
         .map((n) => (n.role === 'separator' ? '---' : `${n.name}${n.disabled ? ' (disabled)' : ''}`));
-      const wanted = expected.start.menu.map((m) => (m.separator ? '---'
+      const wanted = expected.menu.menu.map((m) => (m.separator ? '---'
         : `${withoutMnemonic(m.text)}${m.enabled ? '' : ' (disabled)'}`));
       if (JSON.stringify(items) !== JSON.stringify(wanted))
         throw new Error(`items\n  ${items.join('\n  ')}\nwanted\n  ${wanted.join('\n  ')}`);
@@ -93,13 +101,17 @@ h.run(async (t) => {
 
     // Its About item by its mnemonic: the About box.
     await page.keyboard.press('a');
-    await page.waitForSelector('.quorle-window[role="dialog"]', { visible: true });
+    await page.waitForSelector('.quorle-window[aria-modal="true"]', { visible: true });
     await h.waitIdle(page);
     const aboutTree = await snap('About box');
     await t.check('the About box: a modal dialog named by its caption, with its texts and OK', () => {
-      const dialog = find(aboutTree, (n) => n.role === 'dialog', 'dialog');
-      if (dialog.name !== ABOUT_CAPTION) throw new Error(`dialog named "${dialog.name}"`);
-      if (!dialog.modal) throw new Error('the dialog is not modal');
+      const modal = all(aboutTree, (n) => n.role === 'dialog' && n.modal).map((n) => n.name);
+      if (JSON.stringify(modal) !== JSON.stringify([ABOUT_CAPTION]))
+        throw new Error(`modal dialogs ${JSON.stringify(modal)}`);
+      const dialog = find(aboutTree, (n) => n.role === 'dialog' && n.modal, 'modal dialog');
+      // Its owner takes no input meanwhile, and shows none of its buttons.
+      const buttons = all(aboutTree, (n) => n.role === 'button');
+      if (buttons.length !== 1) throw new Error(`buttons ${JSON.stringify(buttons.map((b) => b.name))}`);
       const texts = all(dialog, (n) => n.role === 'StaticText').map((n) => n.name);
       for (const text of ['quorle Version 1.0', '(C) 2026 quorle developers'])
         if (!texts.includes(text)) throw new Error(`no text "${text}" in ${JSON.stringify(texts)}`);

@@ -6,7 +6,7 @@
 
 const h = require('./harness');
 
-const ABOUT = '.quorle-window[role="dialog"]';
+const ABOUT = '.quorle-window[aria-modal="true"]';
 
 // The control id of the element with the keyboard focus, or what has it instead.
 function focusedId(page) {

@@ -6,6 +6,10 @@
 //   render          clicks Render
 //   resize:WxH      gives the client W x H device pixels
 //   tab, shift+tab  presses Tab or Shift+Tab
+//   menu            opens the system menu with Shift+F10 and dismisses it; "menu" in the next
+//                   shot is what it showed
+//   fixed-frame     from now on the platform can neither move, size nor restore the window,
+//                   as in a browser page, where the browser's window is the frame
 //   shot:NAME       writes OUT_DIR/NAME.ppm and prints the window as a JSON line
 #include "quorle.h"
 #include "resource.h"
@@ -69,7 +73,8 @@ bool WritePpm(const CSurface& screen, const std::string& path)
 }
 
 // The window as the port was told it, beside the pixels.
-std::string WindowJson(const std::string& name, const std::string& file, const CHeadlessWindow& w)
+std::string WindowJson(const std::string& name, const std::string& file, const CHeadlessWindow& w,
+                       const std::vector<PORT_MENU_ITEM>& menu)
 {
     std::ostringstream out;
     out << "{\"shot\":" << JsonString(name) << ",\"file\":" << JsonString(file)
@@ -87,7 +92,7 @@ std::string WindowJson(const std::string& name, const std::string& file, const C
     }
     out << "],\"menu\":[";
     comma = "";
-    for (const PORT_MENU_ITEM& item : w.SystemMenu())
+    for (const PORT_MENU_ITEM& item : menu)
     {
         out << comma << "{\"separator\":" << (item.separator ? "true" : "false")
             << ",\"id\":" << item.id << ",\"text\":" << JsonString(item.text)
@@ -102,7 +107,7 @@ std::string WindowJson(const std::string& name, const std::string& file, const C
 int Usage()
 {
     std::cerr << "usage: quorle_native_picture [--dpi N] OUT_DIR "
-                 "render|resize:WxH|tab|shift+tab|shot:NAME...\n";
+                 "render|resize:WxH|tab|shift+tab|menu|fixed-frame|shot:NAME...\n";
     return 2;
 }
 } // namespace
@@ -130,13 +135,27 @@ int main(int argc, char** argv)
         int width = 0, height = 0;
         if (step == "render")
             port.Post([=] { main_window()->UserClick(IDC_RENDER); });
+        else if (step == "menu")
+            port.Post(
+                [=, &port]
+                {
+                    port.AnswerNextMenu(0);
+                    main_window()->UserKey(KEY_F10, true);
+                });
+        else if (step == "fixed-frame")
+            port.Post(
+                [=]
+                {
+                    main_window()->SetCanMoveAndSize(false);
+                    main_window()->SetCanRestore(false);
+                });
         else if (step == "tab" || step == "shift+tab")
             port.Post([=] { main_window()->UserKey(KEY_TAB, step == "shift+tab"); });
         else if (std::sscanf(step.c_str(), "resize:%dx%d", &width, &height) == 2)
             port.Post([=] { main_window()->UserResize(width, height); });
         else if (step.rfind("shot:", 0) == 0)
             port.Post(
-                [=, &failed]
+                [=, &port, &failed]
                 {
                     const std::string name = step.substr(5);
                     const std::string file = out_dir + "/" + name + ".ppm";
@@ -145,7 +164,8 @@ int main(int argc, char** argv)
                         std::cerr << "quorle_native_picture: cannot write " << file << "\n";
                         failed = true;
                     }
-                    std::cout << WindowJson(name, file, *main_window()) << std::endl;
+                    std::cout << WindowJson(name, file, *main_window(), port.LastMenu())
+                              << std::endl;
                 });
         else
             return Usage();
