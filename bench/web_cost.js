@@ -58,10 +58,9 @@ async function firstVisit(browser, url) {
     cdp.on('Network.responseReceivedExtraInfo', ({ requestId, headersText }) => {
       entry(requestId).headers = Buffer.byteLength(headersText || '', 'latin1');
     });
+    // The headers' extra info may come before or after the request finished.
     cdp.on('Network.loadingFinished', ({ requestId, encodedDataLength }) => {
-      const request = entry(requestId);
-      request.total = encodedDataLength;
-      request.body = encodedDataLength - request.headers;
+      entry(requestId).total = encodedDataLength;
     });
     await cdp.send('Network.enable');
     await cdp.send('Network.setCacheDisabled', { cacheDisabled: false });
@@ -72,7 +71,9 @@ async function firstVisit(browser, url) {
     await page.evaluate(() => document.fonts.ready);
     await h.waitIdle(page);
     const started = await page.evaluate(() => window.quorleCost.started);
-    return { page, started, requests: [...requests.values()].filter((r) => r.url), context };
+    const received = [...requests.values()].filter((r) => r.url)
+      .map((r) => ({ ...r, body: r.total - r.headers }));
+    return { page, started, requests: received, context };
   } catch (error) {
     await context.close();
     throw error;
@@ -103,10 +104,12 @@ async function main() {
       console.log(`First visit, cold cache, ${gzip ? 'gzip from the server' : 'no compression'}: ` +
         'bytes of each response body as received, encoded (loadingFinished less the headers)');
       let total = 0;
+      console.log(`  ${'received'.padStart(9)} ${'sent'.padStart(9)}  status`);
       for (const r of visit.requests) {
         total += r.body;
-        console.log(`  ${String(r.body).padStart(9)}  ${r.status} ${r.encoding.padEnd(4)} ` +
-          `${new URL(r.url).pathname}`);
+        const pathname = new URL(r.url).pathname;
+        console.log(`  ${String(r.body).padStart(9)} ${String(server.sent.get(pathname)).padStart(9)}  ` +
+          `${r.status} ${r.encoding.padEnd(4)} ${pathname}`);
       }
       const served = [...server.sent.values()].reduce((a, b) => a + b, 0);
       console.log(`  ${String(total).padStart(9)}  total: ${kb(total)} kB (target: at most 600 kB); ` +
