@@ -204,6 +204,28 @@ async function waitIdle(page) {
   await page.evaluate(() => window.quorleWhenIdle());
 }
 
+// Listens for the next `type` event on the page's document, from now on: the listener is in
+// place when this resolves, before any input that follows (input reaches the page by another
+// path than scripts do, so a listener installed alongside it may come too late). `accept`, run
+// in the page on the event, says whether it is the one awaited. Returns a function that
+// resolves once such an event came (it may already have).
+let armed = 0;
+async function armEvent(page, type, accept = () => true) {
+  const key = `quorleTestEvent${++armed}`;
+  await page.evaluate((type, key, accept) => {
+    const test = new Function(`return (${accept})`)();
+    window[key] = new Promise((resolve) => {
+      const listener = (event) => {
+        if (!test(event)) return;
+        document.removeEventListener(type, listener);
+        resolve();
+      };
+      document.addEventListener(type, listener);
+    });
+  }, type, key, accept.toString());
+  return () => page.evaluate((key) => window[key], key);
+}
+
 // A canvas's own pixels, in device pixels: { width, height, data } with RGBA data.
 async function canvasPixels(page, selector = '#quorle-client canvas.quorle-surface') {
   const { width, height, base64 } = await page.$eval(selector, (canvas) => {
@@ -361,6 +383,6 @@ function run(body) {
 
 module.exports = {
   installedMatchesLock, ensureModules, puppeteer, findChromium, launchBrowser, startServer,
-  openQuorle, waitIdle, canvasPixels, viewportPixels, boxOf, accessibilityTree, nodesOf,
+  openQuorle, waitIdle, armEvent, canvasPixels, viewportPixels, boxOf, accessibilityTree, nodesOf,
   readPpm, compareRgb, describeDifference, nativeShots, run, SKIP,
 };

@@ -37,6 +37,18 @@ async function tabTo(page, selector, limit = 8) {
   throw new Error(`${limit} presses of Tab never reached ${selector}`);
 }
 
+// Enter on the page's start button: the program starts again, on the same page or on the
+// page loaded again, and waits for input.
+async function restart(page) {
+  const started = await h.armEvent(page, 'quorle-started');
+  const navigated = page.waitForNavigation({ waitUntil: 'load' });
+  navigated.catch(() => {}); // a restart without a reload leaves it waiting in vain
+  await page.keyboard.press('Enter');
+  // A reload destroys the page that listened for the start.
+  await started().catch(() => navigated);
+  await running(page);
+}
+
 // The program started (again): its window drawn and waiting for input.
 async function running(page) {
   await page.waitForFunction(() => {
@@ -103,17 +115,15 @@ h.run(async (t) => {
     ];
     for (const ending of endings) {
       await t.check(`${ending.name} ends the program; the page's button starts it again`, async () => {
-        const ended = page.evaluate(() => new Promise((resolve) =>
-          document.addEventListener('quorle-ended', (e) => resolve(e.detail), { once: true })));
+        const ended = await h.armEvent(page, 'quorle-ended');
         for (const key of ending.keys) await press(page, key);
-        await ended;
+        await ended();
         await page.waitForSelector('#quorle-ended', { visible: true });
         const windows = await page.$$eval('.quorle-window', (w) => w.filter(
           (e) => e.getClientRects().length > 0).length);
         if (windows !== 0) throw new Error(`${windows} windows still shown`);
         await tabTo(page, '#quorle-ended button');
-        await page.keyboard.press('Enter');
-        await running(page);
+        await restart(page);
         const focus = await focusedId(page);
         if (focus !== String(expected[0].focus)) throw new Error(`restarted with the focus on ${focus}`);
       });

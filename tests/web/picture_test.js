@@ -35,18 +35,13 @@ async function browserShot(page) {
 // Resizes the viewport and waits for the client to be drawn at its new size.
 async function resizeViewport(page, width, height) {
   const before = await page.$eval('#quorle-client canvas', (c) => `${c.width}x${c.height}`);
-  const presented = page.evaluate((old) => new Promise((resolve) => {
-    const listener = (event) => {
-      const canvas = event.detail.client.querySelector('canvas.quorle-surface');
-      if (event.detail.client.id === 'quorle-client' && `${canvas.width}x${canvas.height}` !== old) {
-        document.removeEventListener('quorle-presented', listener);
-        resolve();
-      }
-    };
-    document.addEventListener('quorle-presented', listener);
-  }), before);
+  const resized = await h.armEvent(page, 'quorle-presented', `(event) => {
+    const canvas = event.detail.client.querySelector('canvas.quorle-surface');
+    return event.detail.client.id === 'quorle-client' &&
+      canvas.width + 'x' + canvas.height !== '${before}';
+  }`);
   await page.setViewport({ width, height, deviceScaleFactor: 1 });
-  await presented;
+  await resized();
   await h.waitIdle(page);
 }
 
