@@ -1,15 +1,17 @@
 // What the web port costs a visitor, in headless Chromium on a local server: the bytes of a
 // first visit, the time from navigation to the first picture, and Render's time on each wasm
-// module. Prints; asserts nothing. scripts/bench-web runs it beside the native benchmark.
-// Usage: node bench/web_cost.js SITE_DIR RUNS
+// module, as the page sees it and for the core alone. Prints; asserts nothing. scripts/bench-web
+// runs it beside the native benchmark.
+// Usage: node bench/web_cost.js SITE_DIR RUNS BENCH_DIR
+//   BENCH_DIR: the web tree's bench/web/, with the page that times the core alone
 'use strict';
 
 const path = require('node:path');
 const h = require(path.join(__dirname, '../tests/web/harness'));
 
 const MODULES = [
-  { name: 'wasm SIMD128', query: '' },
-  { name: 'wasm plain', query: 'simd=0' },
+  { name: 'wasm SIMD128', query: '', core: 'render_time_simd128' },
+  { name: 'wasm plain', query: 'simd=0', core: 'render_time' },
 ];
 
 function median(values) {
@@ -85,13 +87,26 @@ async function renderTimes(page, runs) {
     await page.click('#quorle-client [data-quorle-id="1000"]');
     await h.waitIdle(page);
   }
-  const core = await page.evaluate(() =>
-    (typeof window.quorleTimeRender === 'function' ? window.quorleTimeRender() : null));
-  return { click: await page.evaluate(() => window.quorleCost.renders), core };
+  return page.evaluate(() => window.quorleCost.renders);
+}
+
+// The core's Render alone on `core`, timed by bench/web/render_time.cpp in the same engine:
+// its median, in ms.
+async function coreTime(browser, benchUrl, core, runs) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    page.setDefaultTimeout(120000);
+    await page.goto(`${benchUrl}render_time.html?module=${core}&runs=${Math.max(runs, 31)}`);
+    const line = await (await page.waitForFunction(() => window.renderTimeResult)).jsonValue();
+    return Number(/median ([0-9.]+) ms/.exec(line)[1]);
+  } finally {
+    await context.close();
+  }
 }
 
 async function main() {
-  const [site, runsText] = process.argv.slice(2);
+  const [site, runsText, benchDir] = process.argv.slice(2);
   const runs = Number(runsText || 5);
   const kb = (bytes) => (bytes / 1000).toFixed(1);
 
@@ -121,30 +136,34 @@ async function main() {
   }
 
   const server = await h.startServer(site);
+  const bench = await h.startServer(benchDir);
   const browser = await h.launchBrowser();
   try {
     console.log(`\nLoad to the first picture (navigation start to quorle-started), ${runs} first ` +
-      'visits each, and Render (mouse-up on Render to the next present)');
+      'visits each, Render (mouse-up on Render to the next present) and the core alone ' +
+      '(bench/web/render_time.cpp, median)');
     console.log(`  ${'module'.padEnd(13)} ${'load median'.padStart(12)} ${'min'.padStart(7)} ` +
       `${'max'.padStart(7)} ${'Render median'.padStart(14)} ${'min'.padStart(7)}  core alone`);
     for (const module of MODULES) {
       const loads = [];
-      let renders = { click: [], core: null };
+      let clicks = [];
       for (let i = 0; i < runs; ++i) {
         const visit = await firstVisit(browser, server.url + (module.query ? `?${module.query}` : ''));
         loads.push(visit.started);
-        if (i === 0) renders = await renderTimes(visit.page, runs);
+        if (i === 0) clicks = await renderTimes(visit.page, runs);
         await visit.context.close();
       }
+      const core = await coreTime(browser, bench.url, module.core, runs);
       const ms = (v) => `${v.toFixed(1)} ms`;
       console.log(`  ${module.name.padEnd(13)} ${ms(median(loads)).padStart(12)} ` +
         `${ms(Math.min(...loads)).padStart(7)} ${ms(Math.max(...loads)).padStart(7)} ` +
-        `${ms(median(renders.click)).padStart(14)} ${ms(Math.min(...renders.click)).padStart(7)}  ` +
-        `${renders.core === null ? '-' : ms(renders.core)}`);
+        `${ms(median(clicks)).padStart(14)} ${ms(Math.min(...clicks)).padStart(7)}  ` +
+        `${core.toFixed(2)} ms`);
     }
     console.log('  (target: load to the first picture 300 ms)');
   } finally {
     await browser.close();
+    await bench.close();
     await server.close();
   }
 }
