@@ -18,9 +18,9 @@ int main(int argc, char** argv)
     {
         const auto start = std::chrono::steady_clock::now();
         Render();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                               start)
-                         .count());
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
+        ms.push_back(took.count());
     }
     std::sort(ms.begin(), ms.end());
     const double median = runs % 2 ? ms[runs / 2] : (ms[runs / 2 - 1] + ms[runs / 2]) / 2;
