@@ -21,7 +21,7 @@ struct CLIENT_SIZE
 
 // Every report, kept for the test to look at. A resize is answered as the framework answers
 // it: the surface, refilled at the new size, is presented whole to `window` once that is set.
-class CPortEventRecorder : public IPortWindowEvents
+class CPortEventRecorder final : public IPortWindowEvents
 {
 public:
     void OnPortResize(int width, int height) override

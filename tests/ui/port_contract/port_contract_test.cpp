@@ -2,18 +2,14 @@
 // its driver: windows and their controls, geometry, focus and the default button, painting,
 // input and the modal loop, popup menus, closing, resizing and a refused window.
 #include "tests/ui/port_contract/port_driver.h"
+#include "tests/ui/port_contract/watchdog.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
-#include <mutex>
 #include <ostream>
-#include <thread>
 
 static void PrintTo(const RECTANGLE& r, std::ostream* out)
 {
@@ -38,10 +34,6 @@ static void PrintTo(const BUTTON_LOOK& look, std::ostream* out)
 
 namespace
 {
-// Anything the cases wait for comes within milliseconds on an idle machine; this covers a
-// heavily loaded one.
-constexpr auto WAIT_DEADLINE = std::chrono::seconds(30);
-
 // The render dialog's template at the dialog font (base units 7 × 13), with a text and an icon.
 constexpr int CLIENT_WIDTH = 571;
 constexpr int CLIENT_HEIGHT = 444;
@@ -116,42 +108,6 @@ struct TEST_WINDOW
 {
     CPortWindow* window = nullptr;
     CPortEventRecorder* log = nullptr;
-};
-
-// Ends the process with a message when a call does not return: a wait that hangs would
-// otherwise only show as the test's time limit.
-class CWatchdog
-{
-public:
-    explicit CWatchdog(std::string what)
-        : m_thread(
-              [this, what = std::move(what)]
-              {
-                  std::unique_lock<std::mutex> lock(m_mutex);
-                  if (!m_done.wait_for(lock, WAIT_DEADLINE, [this] { return m_disarmed; }))
-                  {
-                      std::fprintf(stderr, "gave up waiting: %s\n", what.c_str());
-                      std::fflush(stderr);
-                      std::_Exit(EXIT_FAILURE);
-                  }
-              })
-    {
-    }
-    ~CWatchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_disarmed = true;
-        }
-        m_done.notify_one();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_disarmed = false;
-    std::thread m_thread;
 };
 
 struct STARTED_DRIVER
@@ -785,6 +741,9 @@ TEST_P(PortContract, ResizeOfEitherSideIsReportedAndTheNewSurfaceShown)
         SCOPED_TRACE(testing::Message() << step.what << ": " << step.width << " x " << step.height);
         const SCREEN_COLOR fill = MakeScreenColor(0, 40 * ++shade, 200);
         shown.log->resize_fill = fill;
+        if (const std::string why = Driver().CannotResizeTo(shown.window, step.width, step.height);
+            !why.empty())
+            GTEST_SKIP() << step.what << ": " << why;
         Driver().ResizeFrame(shown.window, step.width, step.height);
         const CLIENT_SIZE size{step.width, step.height};
         ASSERT_TRUE(
@@ -816,6 +775,8 @@ TEST_P(PortContract, ResizeOfEitherSideIsReportedAndTheNewSurfaceShown)
 
 TEST_P(PortContract, MinimisedByTheUserIsReportedAndRestoreBringsItBack)
 {
+    if (const std::string why = Driver().NoWindowStates(); !why.empty())
+        GTEST_SKIP() << why;
     const TEST_WINDOW shown = Show(DialogDesc());
     ASSERT_NE(shown.window, nullptr);
     Driver().Minimise(shown.window);
@@ -833,6 +794,8 @@ TEST_P(PortContract, MinimisedByTheUserIsReportedAndRestoreBringsItBack)
 
 TEST_P(PortContract, MaximiseFillsTheDisplayAndRestoreGivesTheSizeBack)
 {
+    if (const std::string why = Driver().NoWindowStates(); !why.empty())
+        GTEST_SKIP() << why;
     const TEST_WINDOW shown = Show(DialogDesc());
     ASSERT_NE(shown.window, nullptr);
     EXPECT_FALSE(shown.window->IsMaximised());
@@ -857,6 +820,8 @@ TEST_P(PortContract, MaximiseFillsTheDisplayAndRestoreGivesTheSizeBack)
 // it shows.
 TEST_P(PortContract, MaximisedIsWhatTheDisplayShows)
 {
+    if (const std::string why = Driver().NoWindowStates(); !why.empty())
+        GTEST_SKIP() << why;
     const TEST_WINDOW shown = Show(DialogDesc());
     ASSERT_NE(shown.window, nullptr);
     EXPECT_FALSE(shown.window->IsMaximised());

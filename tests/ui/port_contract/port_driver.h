@@ -73,6 +73,9 @@ public:
     virtual BUTTON_LOOK ButtonLook(CPortWindow* window, const PORT_CONTROL& button) = 0;
     // Whether Capture shows the controls drawn over the surface.
     virtual bool DrawsControls() const = 0;
+    // Why this display shows no window minimised or maximised by itself (a page's window is
+    // neither: the browser's window is), or empty where it shows both.
+    virtual std::string NoWindowStates() const { return ""; }
     // The client area's pixels as the screen shows them.
     virtual CSurface Capture(CPortWindow* window) = 0;
     // The client size a maximised window gets on this display.
@@ -91,6 +94,8 @@ public:
     virtual void Close(CPortWindow* window) = 0;
     // Dragging the frame until the client area has this size.
     virtual void ResizeFrame(CPortWindow* window, int client_width, int client_height) = 0;
+    // Why no drag of the frame gives the client area this size on this display, or empty.
+    virtual std::string CannotResizeTo(CPortWindow*, int, int) { return ""; }
     virtual void Minimise(CPortWindow* window) = 0;
     // The title bar's or the window manager's maximise and restore, which the framework
     // does not see.
@@ -142,3 +147,4 @@ std::vector<KEY_STROKE> KeyStrokes(const PORT_KEY_EVENT& key, unsigned long plat
 std::unique_ptr<CPortDriver> MakeHeadlessDriver();
 std::unique_ptr<CPortDriver> MakeGtkDriver();
 std::unique_ptr<CPortDriver> MakeWin32Driver();
+std::unique_ptr<CPortDriver> MakeWebDriver();
