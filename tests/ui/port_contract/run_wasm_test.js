@@ -15,6 +15,7 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const harness = require(path.join(__dirname, '..', '..', 'web', 'harness'));
+const { decodePng } = require(path.join(__dirname, '..', '..', 'web', 'png'));
 
 function parseCommandLine(argv) {
   const options = { style: [], ratio: 1, width: 1280, height: 1024, gtest: [] };
@@ -89,7 +90,9 @@ class CResults {
 
 // What the program asks of the user: input through the browser's own input pipeline
 // (Chromium's Input domain), so that hit testing, focus and default actions are the browser's;
-// and the viewport's size, as a user resizes the browser's window.
+// the viewport's size, as a user resizes the browser's window; and what the screen shows in a
+// rectangle of CSS pixels, in device pixels as the compositor drew them ({ width, height,
+// base64 of RGBA }).
 async function actAsUser(page, action) {
   if (action.mouse) {
     const button = action.button === 'right' ? 'right' : 'left';
@@ -116,6 +119,13 @@ async function actAsUser(page, action) {
     await page.setViewport({ ...viewport, width, height });
     await resized;
     return true;
+  }
+  if (action.screenshot) {
+    const png = await page.screenshot({ type: 'png', clip: action.screenshot,
+                                        captureBeyondViewport: false });
+    const image = decodePng(png);
+    return { width: image.width, height: image.height,
+             base64: Buffer.from(image.data).toString('base64') };
   }
   throw new Error(`no such action: ${JSON.stringify(action)}`);
 }

@@ -1,7 +1,7 @@
 // The web port's driver, in the page the suite runs in: the user's input through the browser's
 // own input pipeline (run_wasm_test.js dispatches it for window.quorleUser), and the screen read
-// back from the DOM: element boxes in CSS pixels times devicePixelRatio, the canvas's pixels, and
-// the classes and focus the port gives its buttons.
+// back from the DOM: element boxes in CSS pixels times devicePixelRatio, the compositor's
+// pixels in a screenshot, and the classes and focus the port gives its buttons.
 #include "tests/ui/port_contract/port_driver.h"
 
 #include "ui/web/web_factory.h"
@@ -107,24 +107,30 @@ EM_JS(int, ButtonLookBits, (int handle, int id), {
     return bits;
 });
 
-// The client canvas's size in device pixels, and its pixels as screen colours (0x00BBGGRR).
-EM_JS(int, CanvasWidth, (int handle), {
-    var canvas = document.querySelector('.quorle-window[data-quorle-window="' + handle +
-                                        '"] .quorle-client canvas.quorle-surface');
-    return canvas ? canvas.width : 0;
-});
-EM_JS(int, CanvasHeight, (int handle), {
-    var canvas = document.querySelector('.quorle-window[data-quorle-window="' + handle +
-                                        '"] .quorle-client canvas.quorle-surface');
-    return canvas ? canvas.height : 0;
-});
-EM_JS(void, CanvasPixels, (int handle, unsigned* out, int width, int height), {
-    var canvas = document.querySelector('.quorle-window[data-quorle-window="' + handle +
-                                        '"] .quorle-client canvas.quorle-surface');
-    var data = canvas.getContext('2d').getImageData(0, 0, width, height).data;
+// What the screen shows of the rectangle of `width` × `height` device pixels at (left, top) of
+// the viewport, as screen colours (0x00BBGGRR) into `out`; 0 when the screenshot has another
+// size. A screenshot is of whole CSS pixels: one that covers the rectangle, cut down to it.
+EM_ASYNC_JS(int, ScreenPixels, (int left, int top, int width, int height, unsigned* out), {
+    var ratio = devicePixelRatio;
+    var x = Math.floor(left / ratio);
+    var y = Math.floor(top / ratio);
+    var clip = {x: x, y: y, width: Math.ceil((left + width) / ratio) - x,
+                height: Math.ceil((top + height) / ratio) - y};
+    var shot = await window.quorleUser({screenshot: clip});
+    if (shot.width !== Math.round(clip.width * ratio) ||
+        shot.height !== Math.round(clip.height * ratio)) return 0;
+    var bytes = Uint8Array.from(atob(shot.base64), function(c) { return c.charCodeAt(0); });
+    var dx = left - Math.round(x * ratio);
+    var dy = top - Math.round(y * ratio);
     var words = HEAPU32.subarray(out >> 2, (out >> 2) + width * height);
-    for (var i = 0; i < width * height; ++i)
-        words[i] = (data[4 * i] | data[4 * i + 1] << 8 | data[4 * i + 2] << 16) >>> 0;
+    for (var row = 0; row < height; ++row) {
+        for (var column = 0; column < width; ++column) {
+            var i = 4 * ((row + dy) * shot.width + column + dx);
+            words[row * width + column] =
+                (bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16) >>> 0;
+        }
+    }
+    return 1;
 });
 
 // The centre of window `handle`'s close box in the viewport's CSS pixels; 0 without one.
@@ -272,18 +278,21 @@ public:
             return {false, false, false};
         return {(bits & 1) != 0, (bits & 2) != 0};
     }
-    // The canvas holds the surface alone; the browser draws the controls' elements over it.
-    bool DrawsControls() const override { return false; }
+    // The screen, as the compositor shows the canvas with the controls' elements over it.
+    bool DrawsControls() const override { return true; }
     CSurface Capture(CPortWindow* window) override
     {
         CSurface surface;
-        const int handle = HandleOf(window);
-        const int width = CanvasWidth(handle);
-        const int height = CanvasHeight(handle);
+        int box[4] = {};
+        if (!WindowShown(HandleOf(window)) || !ElementBox(HandleOf(window), 1, 0, 0, box))
+            return surface;
+        const int width = box[2] - box[0];
+        const int height = box[3] - box[1];
         if (width <= 0 || height <= 0)
             return surface;
         std::vector<unsigned> pixels(static_cast<std::size_t>(width) * height);
-        CanvasPixels(handle, pixels.data(), width, height);
+        if (!ScreenPixels(box[0], box[1], width, height, pixels.data()))
+            return surface;
         surface.Resize(width, height, 0);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
