@@ -103,7 +103,8 @@ async function actAsUser(page, action) {
     return true;
   }
   if (action.key) {
-    const held = ['Shift', 'Control', 'Alt'].filter((_, i) => [action.shift, action.ctrl, action.alt][i]);
+    const held = [[action.shift, 'Shift'], [action.ctrl, 'Control'], [action.alt, 'Alt']]
+      .filter(([down]) => down).map(([, name]) => name);
     for (const modifier of held) await page.keyboard.down(modifier);
     await page.keyboard.press(action.key);
     for (const modifier of held.reverse()) await page.keyboard.up(modifier);
