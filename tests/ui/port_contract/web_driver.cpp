@@ -5,11 +5,11 @@
 #include "tests/ui/port_contract/port_driver.h"
 
 #include "ui/web/web_factory.h"
+#include "ui/web/web_port.h"
 
 #include <emscripten/emscripten.h>
 
 #include <cmath>
-#include <map>
 #include <sstream>
 
 namespace
@@ -31,21 +31,6 @@ EM_ASYNC_JS(void, YieldToBrowser, (), {
 
 // What the page has queued for the program and not yet handed to it.
 EM_JS(int, PagePending, (), { return QW.queue.length; });
-
-// The newest window element whose handle is not among `known`, or 0.
-EM_JS(int, NewestWindow, (const int* known, int count), {
-    var taken = new Set(HEAP32.subarray(known >> 2, (known >> 2) + count));
-    var newest = 0;
-    document.querySelectorAll('.quorle-window').forEach(function(frame) {
-        var handle = Number(frame.dataset.quorleWindow);
-        if (!taken.has(handle) && handle > newest) newest = handle;
-    });
-    return newest;
-});
-
-EM_JS(int, WindowExists, (int handle), {
-    return document.querySelector('.quorle-window[data-quorle-window="' + handle + '"]') ? 1 : 0;
-});
 
 EM_JS(int, WindowCount, (), { return document.querySelectorAll('.quorle-window').length; });
 
@@ -385,22 +370,8 @@ public:
     void RefuseNextWindow(PORT_WINDOW_DESC* desc) override { desc->client_width = 40000; }
 
 private:
-    // The page numbers its windows as they open (data-quorle-window): a window the driver has not
-    // met is the newest element no window it knows has.
-    int HandleOf(CPortWindow* window)
-    {
-        std::erase_if(m_handles, [](const auto& entry) { return !WindowExists(entry.second); });
-        const auto found = m_handles.find(window);
-        if (found != m_handles.end())
-            return found->second;
-        std::vector<int> known;
-        for (const auto& [other, handle] : m_handles)
-            known.push_back(handle);
-        const int handle = NewestWindow(known.data(), static_cast<int>(known.size()));
-        if (handle != 0)
-            m_handles[window] = handle;
-        return handle;
-    }
+    // The page's element of the window is .quorle-window[data-quorle-window="handle"].
+    static int HandleOf(CPortWindow* window) { return static_cast<CWebWindow*>(window)->Handle(); }
 
     // The centre of client pixel (x, y) in the viewport's CSS pixels.
     void ViewportPoint(CPortWindow* window, int x, int y, double* css_x, double* css_y)
@@ -413,7 +384,6 @@ private:
     }
 
     std::unique_ptr<CPort> m_port = CreateWebPort();
-    std::map<CPortWindow*, int> m_handles;
 };
 } // namespace
 
