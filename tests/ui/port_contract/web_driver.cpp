@@ -29,7 +29,8 @@ EM_ASYNC_JS(void, YieldToBrowser, (), {
     await new Promise(function(resolve) { setTimeout(resolve, 0); });
 });
 
-// What the page has queued for the program and not yet handed to it.
+// What the page has queued for the program and not yet handed to it: the queue of the port's
+// side in the page (web_port.js), in whose module this code is linked.
 EM_JS(int, PagePending, (), { return QW.queue.length; });
 
 EM_JS(int, WindowCount, (), { return document.querySelectorAll('.quorle-window').length; });
