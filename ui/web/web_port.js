@@ -53,6 +53,10 @@ mergeInto(LibraryManager.library, {
             return devicePixels / QW.ratio + 'px';
         },
 
+        px: function(devicePixels) {
+            return devicePixels + 'px';
+        },
+
         // Text with '&' before a mnemonic letter: the letter underlined (shown with the
         // keyboard cues), '&&' as '&'. The accessible name is the text alone.
         setMnemonicText: function(element, text, noPrefix) {
@@ -118,28 +122,28 @@ mergeInto(LibraryManager.library, {
                 document.activeElement.blur(); // none of its controls has the framework's focus
         },
 
-        // A canvas is laid out at its bitmap's size and scaled down by the ratio, which the
-        // display's scale undoes: one bitmap pixel a device pixel. Laid out at its size in CSS
-        // pixels instead, half a pixel at an odd size would be rounded where the browser lays
-        // out in CSS pixels (an emulated ratio), and the bitmap stretched over one more.
-        showOneToOne: function(canvas) {
-            canvas.style.width = canvas.width + 'px';
-            canvas.style.height = canvas.height + 'px';
-            canvas.style.transform = 'scale(' + 1 / QW.ratio + ')';
-        },
-
+        // A client's canvas and controls lie in a layer laid out in device pixels and scaled
+        // down by the ratio, which the display's scale undoes: one pixel of the layer a device
+        // pixel. Laid out in CSS pixels instead, an edge at half a CSS pixel would be rounded
+        // where the browser lays out in whole CSS pixels (an emulated ratio): a control drawn a
+        // device pixel off its rectangle, the bitmap stretched over one more.
         sizeClient: function(w) {
             w.client.style.width = QW.css(w.width);
             w.client.style.height = QW.css(w.height);
-            QW.showOneToOne(w.canvas);
+            w.layer.style.width = QW.px(w.width);
+            w.layer.style.height = QW.px(w.height);
+            w.layer.style.transform = 'scale(' + 1 / QW.ratio + ')';
+            w.canvas.style.width = QW.px(w.canvas.width);
+            w.canvas.style.height = QW.px(w.canvas.height);
             w.frame.style.setProperty('--quorle-ratio', QW.ratio);
         },
 
+        // In the client's layer, in device pixels.
         place: function(element, left, top, right, bottom) {
-            element.style.left = QW.css(left);
-            element.style.top = QW.css(top);
-            element.style.width = QW.css(Math.max(right - left, 0));
-            element.style.height = QW.css(Math.max(bottom - top, 0));
+            element.style.left = QW.px(left);
+            element.style.top = QW.px(top);
+            element.style.width = QW.px(Math.max(right - left, 0));
+            element.style.height = QW.px(Math.max(bottom - top, 0));
         },
 
         postViewport: function() {
@@ -352,12 +356,16 @@ mergeInto(LibraryManager.library, {
         canvas.height = 0;
         // Decoration: the picture's own element describes what it shows.
         canvas.setAttribute('aria-hidden', 'true');
-        client.appendChild(canvas);
+        var layer = document.createElement('div');
+        layer.className = 'quorle-layer';
+        layer.appendChild(canvas);
+        client.appendChild(layer);
         frame.appendChild(bar);
         frame.appendChild(client);
 
         var w = {
-            handle: handle, frame: frame, client: client, canvas: canvas, isMain: isMain,
+            handle: handle, frame: frame, client: client, layer: layer, canvas: canvas,
+            isMain: isMain,
             owner: owner, context: canvas.getContext('2d', {alpha: false}), controls: [],
             focus: -1, width: 0, height: 0, enabled: true, picture: null,
         };
@@ -432,6 +440,7 @@ mergeInto(LibraryManager.library, {
         document.documentElement.style.setProperty('--quorle-font-family', quoted);
         w.frame.style.setProperty('--quorle-font-family', quoted);
         w.frame.style.setProperty('--quorle-font-size', QW.css(pixelSize));
+        w.frame.style.setProperty('--quorle-device-font-size', QW.px(pixelSize));
     },
 
     quorle_web_set_enabled__deps: ['$QW'],
@@ -469,7 +478,7 @@ mergeInto(LibraryManager.library, {
         element.classList.add('quorle-control');
         element.dataset.quorleId = id;
         element.dataset.quorleIndex = index;
-        w.client.appendChild(element);
+        w.layer.appendChild(element);
         w.controls.push({kind: kind, element: element});
     },
 
@@ -532,7 +541,7 @@ mergeInto(LibraryManager.library, {
             w.picture.className = 'quorle-picture';
             w.picture.setAttribute('role', 'img');
             w.picture.setAttribute('data-quorle-picture', '');
-            w.client.appendChild(w.picture);
+            w.layer.appendChild(w.picture);
         }
         w.picture.setAttribute('aria-label', UTF8ToString(description));
         QW.place(w.picture, left, top, right, bottom);
