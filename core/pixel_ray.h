@@ -5,6 +5,7 @@
 #include "core/vecmath.h"
 
 #include <limits>
+#include <utility>
 
 // The terms of the transforms of a pixel's near point (z = 0) and far point (z = 1), both with
 // w = 1, that are the same for every pixel. Kept as products, since 0 · ∞ is not 0. F is float,
@@ -26,14 +27,25 @@ constexpr float SPHERE_RADIUS_SQ = SPHERE_RADIUS * SPHERE_RADIUS;
 constexpr float FLOAT_EPSILON = std::numeric_limits<float>::epsilon();
 constexpr float FLOAT_MIN = std::numeric_limits<float>::min();
 
+// `op` of each lane of the vector `v`, written out as one expression of all the lanes, which
+// the compilers make one vector instruction. A loop over the lanes would do for GCC, but clang
+// for WebAssembly keeps such a loop, lane by lane through memory.
+template <class V, class OP, unsigned... L>
+V EachLane(const V& v, OP op, std::integer_sequence<unsigned, L...>)
+{
+    return V{op(v[L])...};
+}
+
+template <class V, class OP> V EachLane(const V& v, OP op)
+{
+    return EachLane(v, op, std::make_integer_sequence<unsigned, sizeof(V) / sizeof v[0]>{});
+}
+
 // F is float or a GCC vector of floats, whose arithmetic, comparisons and selects (?:) work
 // lane by lane; a comparison gives a bool, or a lane of all ones or all zeros.
 template <class F> F Sqrt(F v)
 {
-    F root;
-    for (unsigned l = 0; l < sizeof(F) / sizeof(float); ++l)
-        root[l] = __builtin_sqrtf(v[l]); // one square root instruction for all the lanes
-    return root;
+    return EachLane(v, [](float lane) { return __builtin_sqrtf(lane); });
 }
 
 inline float Sqrt(float v)
@@ -43,10 +55,7 @@ inline float Sqrt(float v)
 
 template <class F> F Abs(F v)
 {
-    F magnitude;
-    for (unsigned l = 0; l < sizeof(F) / sizeof(float); ++l)
-        magnitude[l] = __builtin_fabsf(v[l]);
-    return magnitude;
+    return EachLane(v, [](float lane) { return __builtin_fabsf(lane); });
 }
 
 inline float Abs(float v)

@@ -54,10 +54,7 @@ template <class V> void StoreLanes(void* to, const V& lanes)
 // Every lane `value`: a true copy, where adding it to zeros would turn -0 into +0.
 template <class V, class T> V Splat(T value)
 {
-    V lanes;
-    for (unsigned l = 0; l < sizeof(V) / sizeof(T); ++l)
-        lanes[l] = value;
-    return lanes;
+    return EachLane(V{}, [value](T) { return value; });
 }
 
 // F is a GCC vector of floats as wide as the instruction set's registers.
