@@ -1,5 +1,7 @@
 // Times the core's Render alone in the browser's WebAssembly engine, for scripts/bench-web to
 // set beside the native benchmark: prints the median and the fastest of a given number of runs.
+// A run is RENDERS_A_RUN renders, as the browser's clock steps by a tenth of a millisecond,
+// near a fast path's whole time.
 #include "core/render.h"
 
 #include <algorithm>
@@ -7,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+constexpr int RENDERS_A_RUN = 10;
 
 int main(int argc, char** argv)
 {
@@ -17,10 +21,11 @@ int main(int argc, char** argv)
     for (int k = 0; k < runs; ++k)
     {
         const auto start = std::chrono::steady_clock::now();
-        Render();
+        for (int r = 0; r < RENDERS_A_RUN; ++r)
+            Render();
         const std::chrono::duration<double, std::milli> took =
             std::chrono::steady_clock::now() - start;
-        ms.push_back(took.count());
+        ms.push_back(took.count() / RENDERS_A_RUN);
     }
     std::sort(ms.begin(), ms.end());
     const double median = runs % 2 ? ms[runs / 2] : (ms[runs / 2 - 1] + ms[runs / 2]) / 2;
