@@ -211,6 +211,8 @@ mergeInto(LibraryManager.library, {
         listen: function() {
             if (QW.listening) return;
             QW.listening = true;
+            // The loader stops the handlers should the program fail while it runs.
+            Module['quorleStop'] = QW.stop;
             QW.lastViewport = [innerWidth, innerHeight, devicePixelRatio].join(' ');
             document.addEventListener('keydown', QW.onKeyDown, true);
             document.addEventListener('keyup', QW.onKeyUp, true);
