@@ -25,11 +25,13 @@ if(QUORLE_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
-# The Windows program and its installer are the same bytes from any build of the same sources:
-# no link time in the program's header, and no path of the source or build tree in what the
-# compiler writes (__FILE__, debug information).
+# The Windows program and its installer, and the web site's modules, are the same bytes from
+# any build of the same sources: no link time in the program's header, and no path of the source
+# or build tree in what the compiler writes (__FILE__, debug information).
 if(WIN32)
     add_link_options(-Wl,--no-insert-timestamp)
+endif()
+if(WIN32 OR EMSCRIPTEN)
     add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
                         -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
 endif()
