@@ -3,13 +3,14 @@
 // the button), waits until the program is idle and saves a screenshot of the page in device
 // pixels. Chromium is driven over its DevTools pipe, which needs nothing beyond Node.js.
 // Usage: scripts/web-screenshot.js URL OUT.png [RATIO]
-//   RATIO: devicePixelRatio of the page (1 unless given). CHROMIUM names the browser
+//   RATIO: devicePixelRatio of the page (1 unless given). QUORLE_CHROMIUM names the browser
 //   (chromium on PATH unless set).
 'use strict';
 const {spawn} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const {findChromium, headlessArgs} = require('./chromium');
 
 const [url, out, ratioText = '1'] = process.argv.slice(2);
 if (!url || !out) {
@@ -19,14 +20,9 @@ if (!url || !out) {
 const ratio = Number(ratioText);
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'quorle-chromium-'));
 const args = [
-    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--user-data-dir=' + profile, '--remote-debugging-pipe', 'about:blank',
+    ...headlessArgs(), '--user-data-dir=' + profile, '--remote-debugging-pipe', 'about:blank',
 ];
-// Chromium refuses to start as root with its sandbox; users other than root keep it.
-if (process.getuid && process.getuid() === 0)
-    args.unshift('--no-sandbox');
-const browser = spawn(process.env.CHROMIUM || 'chromium', args,
+const browser = spawn(findChromium(), args,
                       {stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe']});
 let log = '';
 browser.stderr.on('data', (data) => { log += data; });

@@ -10,6 +10,7 @@ const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const { decodePng } = require('./png');
+const { findChromium, headlessArgs } = require('../../scripts/chromium');
 
 const HERE = __dirname;
 
@@ -48,33 +49,10 @@ function puppeteer() {
 
 // ---- Chromium ------------------------------------------------------------------------------
 
-// QUORLE_CHROMIUM names the browser; else the first of Chromium's usual names on PATH.
-function findChromium() {
-  if (process.env.QUORLE_CHROMIUM) return process.env.QUORLE_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome-stable', 'google-chrome']) {
-    for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-      const candidate = path.join(dir || '.', name);
-      try {
-        fs.accessSync(candidate, fs.constants.X_OK);
-        return candidate;
-      } catch {}
-    }
-  }
-  throw new Error('no Chromium on PATH: install it (scripts/setup web) or set QUORLE_CHROMIUM');
-}
-
-// A new empty profile per run. The background-networking flags keep Chromium from calling
-// out on a closed network. --force-color-profile keeps screenshots in the sRGB the canvas
-// holds, whatever the machine's display profile. As root Chromium refuses to start without
-// --no-sandbox, which turns its protection off, so only root gets it.
+// A new empty profile per run, removed when the browser closes.
 async function launchBrowser() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'quorle-chromium-'));
-  const args = [
-    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--force-color-profile=srgb',
-  ];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const args = headlessArgs();
   let browser;
   try {
     browser = await puppeteer().launch({
