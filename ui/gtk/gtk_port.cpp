@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 
 namespace
@@ -174,7 +173,7 @@ PORT_FONT_METRICS CGtkPort::MeasureFont(const PORT_FONT& font, const std::string
         *warning = FONT_WARNING;
     PORT_FONT_METRICS metrics;
     metrics.dpi = font.dpi > 0 ? font.dpi : DeviceDpi(gdk_screen_get_default(), ScreenScale());
-    metrics.pixel_size = static_cast<int>(std::lround(font.point_size * metrics.dpi / 72.0));
+    metrics.pixel_size = PointsToPixels(font.point_size, metrics.dpi);
 
     PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
     // Whole-pixel metrics, as the dialog's base units are whole pixels.

@@ -61,3 +61,8 @@ int ScaleToDpi(int pixels, int from_dpi, int to_dpi)
     const long long scaled = static_cast<long long>(pixels) * to_dpi;
     return static_cast<int>((2 * scaled + from_dpi) / (2LL * from_dpi));
 }
+
+int PointsToPixels(int points, int dpi)
+{
+    return static_cast<int>(std::lround(points * dpi / 72.0));
+}

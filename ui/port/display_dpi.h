@@ -22,3 +22,7 @@ double SaneDisplayDpi(const std::string& source, double value, std::string* warn
 // taken from the same measure each time, a round trip through other resolutions ends where
 // it began.
 int ScaleToDpi(int pixels, int from_dpi, int to_dpi);
+
+// A font's `points` as pixels at `dpi`, rounded to the nearest: the dialog font's pixel size,
+// which the web font's figures must meet as GTK measures it.
+int PointsToPixels(int points, int dpi);

@@ -64,7 +64,7 @@ PORT_FONT_METRICS CWebPort::MeasureFont(const PORT_FONT& font, const std::string
     // The page's dialog font has every glyph the dialogs use: nothing to warn of.
     PORT_FONT_METRICS metrics;
     metrics.dpi = font.dpi > 0 ? font.dpi : m_dpi;
-    metrics.pixel_size = static_cast<int>(std::lround(font.point_size * metrics.dpi / 72.0));
+    metrics.pixel_size = PointsToPixels(font.point_size, metrics.dpi);
     metrics.alphabet_extent = WebFontAlphabetExtent(metrics.pixel_size);
     metrics.height = WebFontHeight(metrics.pixel_size);
     return metrics;
