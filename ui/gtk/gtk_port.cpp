@@ -10,6 +10,7 @@
 #include "ui/gtk/gtk_window.h"
 #include "ui/gtk/gtk_x11.h"
 #include "ui/port/display_dpi.h"
+#include "ui/port/font_units.h"
 #include "ui/port/report.h"
 
 #include <gtk/gtk.h>
@@ -80,9 +81,8 @@ int WindowsHeight(PangoContext* context, const PangoFontDescription* description
     g_object_unref(font);
     if (!found || em <= 0)
         return 0;
-    const auto at_size = [&](long long units_value)
-    { return static_cast<int>((2 * std::llabs(units_value) * pixels + em) / (2 * em)); };
-    return at_size(ascent) + at_size(descent);
+    return static_cast<int>(FontUnitsToPixels(std::llabs(ascent), pixels, em) +
+                            FontUnitsToPixels(std::llabs(descent), pixels, em));
 }
 
 // GDK's scale on the default screen, where new windows open.

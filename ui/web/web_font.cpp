@@ -1,6 +1,8 @@
 // The web font's figures, from the font's own tables as the build distilled them.
 #include "ui/web/web_font.h"
 
+#include "ui/port/font_units.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -11,13 +13,6 @@
 
 namespace
 {
-// Font units at `pixels` rounded to the nearest pixel, halves up, as Windows rounds the
-// ascent and descent of its text metrics.
-std::int64_t WholePixels(std::int64_t units, int pixels)
-{
-    return (2 * units * pixels + UNITS_PER_EM) / (2 * UNITS_PER_EM);
-}
-
 // An advance as Pango gives it with hinted metrics: HarfBuzz scales font units to Pango's
 // 1/1024 pixel in 16.16 fixed point (the scale truncated, the product rounded), and Pango
 // rounds that to a whole pixel, halves up. Rounding the exact width instead would differ
@@ -44,7 +39,8 @@ int WebFontHeight(int pixel_size)
     // descent reach a quarter past it, which the build refuses as the web font.
     if (pixel_size < 1)
         return 0;
-    return Clamped(WholePixels(WIN_ASCENT, pixel_size) + WholePixels(WIN_DESCENT, pixel_size));
+    return Clamped(FontUnitsToPixels(WIN_ASCENT, pixel_size, UNITS_PER_EM) +
+                   FontUnitsToPixels(WIN_DESCENT, pixel_size, UNITS_PER_EM));
 }
 
 int WebFontAlphabetExtent(int pixel_size)
